@@ -1,0 +1,45 @@
+// File functions of the platform that the run needs, on paths relative to the working directory.
+#ifndef PLATFORM_FILE_SYSTEM_H
+#define PLATFORM_FILE_SYSTEM_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Identity of a file's contents on disk: equal stamps mean the file was not changed in between.
+struct FileStamp {
+  std::uint64_t Size = 0;
+  std::int64_t ModifiedNs = 0;
+  std::int64_t ChangedNs = 0;
+  std::uint64_t Inode = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// True when the path names an existing directory (a plain file of that name does not count).
+bool DirectoryExists(const std::string& path);
+
+// Creates one directory level; true on success.
+bool CreateDir(const std::string& path);
+
+// True when a file or directory of that name exists.
+bool FileExists(const std::string& path);
+
+// Deletes a file; true on success.
+bool DeleteFile(const std::string& path);
+
+// Renames (moves) a file within the file system; true on success.
+bool RenameFile(const std::string& from, const std::string& to);
+
+// The stamp of a readable regular file, or nothing when there is none.
+std::optional<FileStamp> StampOf(const std::string& path);
+
+// The whole contents of a regular file, or nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Replaces the contents of a file, creating it when missing; throws FileError naming displayName on failure.
+void WriteWholeFile(const std::string& path, const std::string& contents, const std::string& displayName);
+
+// The platform's path of a file of the working directory given as ".\NAME" (backslashes become separators).
+std::string LocalPath(const std::string& windowsPath);
+
+#endif  // PLATFORM_FILE_SYSTEM_H

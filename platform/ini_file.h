@@ -1,0 +1,59 @@
+// INI files with the semantics of the Windows private-profile functions, as bytes (Windows-1250).
+//
+// Reading: names match without regard to letter case (Windows-1250 letters folded); keys and values
+// are trimmed of blanks; one pair of matching surrounding quotes is removed from a value of two or
+// more characters; the first section of a name, and in it the first key of a name, win; values are cut
+// to 2047 bytes. A line without "=" is no key; a line starting with ";" is a comment; a section line is
+// "[" ... last "]", its name trimmed; a line "[B" without "]" opens no section.
+// Writing: a key is replaced in place, or appended at the end of its section; a missing section is
+// appended at the end of the file; a missing file is created; every other line is kept as it was.
+// Lines written are terminated with CR LF.
+// Each query sees the file as it is on disk; the parse is reused while the file's stamp is unchanged.
+#ifndef PLATFORM_INI_FILE_H
+#define PLATFORM_INI_FILE_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+class TIniFile {
+ public:
+  // path is given as the run names it, e.g. ".\STATUS.INI"; it resolves against the working directory at each query.
+  explicit TIniFile(std::string path);
+  virtual ~TIniFile();
+  TIniFile(const TIniFile&) = delete;
+  TIniFile& operator=(const TIniFile&) = delete;
+
+  // The path as given at construction.
+  const std::string& FileName() const { return path_; }
+
+  // The value of the key in the first section of that name, cut to 2047 bytes; def when the file, section or key is missing.
+  std::string ReadValue(const std::string& section, const std::string& key, const std::string& def) const;
+
+  // Every section name of the file, in file order (duplicates included, as spelled in the file).
+  std::vector<std::string> ReadSectionNames() const;
+
+  // Every key name of the first section of that name, in file order (duplicates included).
+  std::vector<std::string> ReadKeyNames(const std::string& section) const;
+
+  // Writes key=value into the section; throws FileError when the file cannot be written.
+  void WriteValue(const std::string& section, const std::string& key, const std::string& value);
+
+  // Writes the integer as decimal text (with '-' when negative); throws FileError on failure.
+  void WriteInteger(const std::string& section, const std::string& key, int value);
+
+  // Removes the key's line from the section; nothing happens when it is missing or the file cannot be written.
+  void DeleteKey(const std::string& section, const std::string& key);
+
+ private:
+  struct Parsed;
+  const Parsed& Current() const;  // the parse of the file as it is now on disk
+
+  std::string path_;       // as given
+  std::string localPath_;  // the platform's path
+  mutable std::unique_ptr<Parsed> cache_;
+};
+
+#endif  // PLATFORM_INI_FILE_H
