@@ -19,7 +19,7 @@ TEST(Cp1250, UpperCaseFoldsPolishAndLatinLettersOnly) {
   for (size_t i = 0; i < lower.size(); ++i) {
     EXPECT_EQ(Cp1250Upper(static_cast<unsigned char>(lower[i])), static_cast<unsigned char>(upper[i])) << i;
   }
-  for (unsigned char c : {'1', ' ', '[', static_cast<unsigned char>(0xF7), static_cast<unsigned char>(0xDF)}) {
-    EXPECT_EQ(Cp1250Upper(c), c);
+  for (const int c : {0x31, 0x20, 0x5B, 0xF7, 0xDF}) {
+    EXPECT_EQ(Cp1250Upper(static_cast<unsigned char>(c)), c);
   }
 }

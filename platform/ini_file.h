@@ -50,6 +50,8 @@ class TIniFile {
  private:
   struct Parsed;
   const Parsed& Current() const;  // the parse of the file as it is now on disk
+  const Parsed& ReadForEdit();    // as Current(), but compares the bytes too: an edit must not start from a stale parse
+  void Store(std::string contents);
 
   std::string path_;       // as given
   std::string localPath_;  // the platform's path

@@ -1,0 +1,237 @@
+#include "command/thermal_func.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "command/thermal_service_library.h"
+#include "jobfile/job_file.h"
+#include "platform/cp1250.h"
+#include "platform/file_system.h"
+
+bool NewHomologation = true;
+bool LogEnabled = false;
+TextFile RunLog;
+
+namespace {
+
+const std::string kErrorModeFailed = Cp1250FromUtf8("Błąd ustawienia trybu komunikowania: ");
+const std::string kExitFailed = Cp1250FromUtf8("Błąd podczas zakończenia transakcji: ");
+const std::string kEndLinePrefix = Cp1250FromUtf8("(NH) Zakończenie transakcji: ");
+const std::string kCancelLinePrefix = Cp1250FromUtf8("(NH) Odwołanie transakcji: ");
+const std::string kExitLinePrefix = Cp1250FromUtf8("(MyTransExit_A)Zakończenie transakcji: ");
+
+constexpr const char* kLogFileName = "drv.log";
+constexpr char kArchiveReplaced[] = {'/', '\\', '?', '%', '*', ':', '|', '"', '<', '>', '.', ' '};
+
+std::string TextOrEmpty(const char* text) { return text == nullptr ? std::string() : std::string(text); }
+
+// A number right-aligned in a field of three characters, wider when it needs more room.
+std::string RightAligned3(unsigned number) {
+  std::string digits = std::to_string(number);
+  return digits.size() < 3 ? std::string(3 - digits.size(), ' ') + digits : digits;
+}
+
+std::string WithFirstCommaAsPoint(std::string amount) {
+  const auto comma = amount.find(',');
+  if (comma != std::string::npos) amount[comma] = '.';
+  return amount;
+}
+
+std::string JoinWithStars(const std::string* texts, size_t count) {
+  std::string line;
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) line += '*';
+    line += texts[i];
+  }
+  return line;
+}
+
+std::string RatesLine(const std::string& prefix, const std::string* texts, size_t count) {
+  return prefix + JoinWithStars(texts, count);
+}
+
+}  // namespace
+
+void MyLog(TextFile& file, const std::string& text) {
+  if (!LogEnabled) return;
+  file.WriteLine(text);
+}
+
+std::string ArchiveFileName(const std::string& identifier) {
+  std::string name = identifier;
+  for (char& c : name) {
+    if (std::find(std::begin(kArchiveReplaced), std::end(kArchiveReplaced), c) != std::end(kArchiveReplaced)) c = '$';
+  }
+  return TrimControls(name);
+}
+
+void MyArchiveLog(TextFile& file, const std::string& identifier, const std::string& directory) {
+  if (!LogEnabled) return;
+  file.Close();
+  const std::string target = LocalPath(directory + "\\" + ArchiveFileName(identifier) + ".log");
+  if (FileExists(target) && !DeleteFile(target)) return;
+  RenameFile(kLogFileName, target);
+}
+
+int MyPortOpen(const std::string& portName, int32_t baudRate) { return Port_Open(portName.c_str(), baudRate); }
+
+int MyPortClose() { return Port_Close(); }
+
+int MySetErrorMode(unsigned char mode) {
+  const int status = LBSERM(mode);
+  if (status != 0) MyErrorMessage(kErrorModeFailed, status);
+  return status;
+}
+
+void MyErrorMessage(const std::string& text, int32_t code) { ErrorMessage(text.c_str(), code); }
+
+int MyErrorNumber(unsigned char& errorNumber) { return LBERNRQ(&errorNumber); }
+
+int MyPrinterStatus(std::array<unsigned char, 3>& status) {
+  std::array<unsigned char, 3> block{};
+  const int result = GetStatus_Printer(block.data());
+  status = block;
+  return result;
+}
+
+int MyCashRegisterStatus(std::array<unsigned char, 4>& status) {
+  std::array<unsigned char, 4> block{};
+  const int result = GetStatus_CashRegister(block.data());
+  status = block;
+  return result;
+}
+
+int MyReadRates(std::array<std::string, 7>& rates) {
+  if (NewHomologation) {
+    TFiscalStatus record{};
+    const int status = LBFSTRQ(&record);
+    if (status != 0) return status;
+    std::array<std::string, 7> received;
+    for (size_t i = 0; i < received.size(); ++i) received[i] = TextOrEmpty(record.RateText[i]);
+    MyLog(RunLog, RatesLine("(NH) Odczyt stawek: ", received.data(), received.size()));
+    rates = received;
+    MyLog(RunLog, RatesLine("(NH) Odczyt stawek: ", rates.data(), rates.size()));
+    return status;
+  }
+  TOldFiscalStatus record{};
+  unsigned char count = 0;
+  const int status = O_LBFSTRQ(&count, &record);
+  if (status != 0) return status;
+  for (size_t k = 0; k < 6; ++k) {
+    if (count > k) rates[k] = TextOrEmpty(record.RateText[k]);
+  }
+  MyLog(RunLog, RatesLine("(SH) Odczyt stawek: ", rates.data(), 6));
+  return status;
+}
+
+int MyStatusRequest() {
+  if (NewHomologation) {
+    TFiscalStatus record{};
+    return LBFSTRQ(&record);
+  }
+  TOldFiscalStatus record{};
+  unsigned char count = 0;
+  return O_LBFSTRQ(&count, &record);
+}
+
+int MyTransHeader(unsigned char header) { return LBTRSHDR(header); }
+
+int MyTransLine(unsigned char lineNumber, const std::string& name, const std::string& quantity,
+                const std::string& price, const std::string& value, char vatLetter) {
+  const std::string shortName = name.substr(0, 40);
+  static const std::string kZeroAmount = "0.00";
+  TTransLine line{};
+  line.LineNumber = lineNumber;
+  line.Name = shortName.c_str();
+  line.Quantity = quantity.c_str();
+  line.VatLetter = static_cast<unsigned char>(vatLetter);
+  line.Price = price.c_str();
+  line.Value = value.c_str();
+  line.ZeroAmount = kZeroAmount.c_str();
+  MyLog(RunLog, std::string(NewHomologation ? "(NH)" : "(SH)") + " Linia paragonu: " + RightAligned3(lineNumber) +
+                    "*" + name + "*" + quantity + "*" + price + "*" + value + "*" + std::string(1, vatLetter));
+  return NewHomologation ? LBTRSLN(&line) : O_LBTRSLN(&line);
+}
+
+int MyTransEnd(const std::string& firstText, const std::string& secondText, const std::string& receiptId,
+               double number, const std::string& amount, const std::string& secondAmount) {
+  static const char kZero[] = "0";
+  std::array<TTransValue, 5> values{};
+  for (TTransValue& v : values) v = TTransValue{0, kZero};
+  unsigned char zeroByte = 0;
+  const std::string endAmount = WithFirstCommaAsPoint(amount);
+  const std::string numberText = WithFirstCommaAsPoint(FloatToText(number));
+
+  TTransEnd end{};
+  end.Flag = 1;
+  end.ZeroByte = &zeroByte;
+  end.SecondText = secondText.c_str();
+  end.FirstText = firstText.c_str();
+  end.ReceiptId = receiptId.c_str();
+  end.ValueA = &values[0];
+  end.ValueB = &values[1];
+  end.Amount = endAmount.c_str();
+  end.SecondAmount = secondAmount.c_str();
+  end.NumberText = numberText.c_str();
+  end.NumberTextAgain = numberText.c_str();
+  end.ValueC = &values[2];
+  end.ZeroText = kZero;
+  end.ValueD = &values[3];
+  end.ValueE = &values[4];
+  MyLog(RunLog, kEndLinePrefix + firstText + "*" + secondText + "*" + receiptId + "*" + endAmount + "*" + secondAmount);
+  return LBTRXEND1(&end);
+}
+
+int MyTransCancel(const std::string& firstText, const std::string& secondText) {
+  MyLog(RunLog, kCancelLinePrefix + firstText + "*" + secondText);
+  return LBTREXITCAN(firstText.c_str(), secondText.c_str());
+}
+
+int MyTransExit_A(unsigned char mode, const std::string& amount) {
+  const std::string exitAmount = WithFirstCommaAsPoint(amount);
+  TTransExit exit{};
+  exit.Mode = mode;
+  exit.Code = "101";
+  exit.ZeroAmount = "0.00";
+  exit.Amount = exitAmount.c_str();
+  MyLog(RunLog, kExitLinePrefix + RightAligned3(mode) + "*" + exitAmount);
+  const int status = LBTREXIT_A(&exit);
+  if (status != 0) MyErrorMessage(kExitFailed, status);
+  return status;
+}
+
+std::string FloatToText(double number) {
+  if (number == 0) return "0";
+  if (std::isnan(number)) return "NAN";
+  if (std::isinf(number)) return number > 0 ? "INF" : "-INF";
+  // 15 significant digits, then the shorter of the fixed and the scientific forms.
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.14e", number);
+  std::string text = buffer;
+  const bool negative = text[0] == '-';
+  if (negative) text.erase(0, 1);
+  const auto e = text.find('e');
+  const int exponent = std::atoi(text.c_str() + e + 1);
+  std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+  std::string result;
+  if (exponent >= 15 || exponent < -5) {
+    result = digits.substr(0, 1);
+    if (digits.size() > 1) result += "." + digits.substr(1);
+    result += "E" + std::to_string(exponent);
+  } else if (exponent < 0) {
+    result = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+  } else {
+    const size_t integerDigits = static_cast<size_t>(exponent) + 1;
+    if (digits.size() <= integerDigits) {
+      result = digits + std::string(integerDigits - digits.size(), '0');
+    } else {
+      result = digits.substr(0, integerDigits) + "." + digits.substr(integerDigits);
+    }
+  }
+  return negative ? "-" + result : result;
+}

@@ -1,0 +1,71 @@
+// The printer command layer: one thin wrapper per printer library command, and the run log.
+//
+// Each wrapper builds the record its library call expects, writes its run-log line (where it has
+// one) before the call, calls the library and returns the library's status code unchanged
+// (0 = success). No wrapper raises, retries or interprets a status code.
+#ifndef COMMAND_THERMAL_FUNC_H
+#define COMMAND_THERMAL_FUNC_H
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/text_file.h"
+
+// True: the new-homologation command set; false: the old one. Set once at the start of a run.
+extern bool NewHomologation;
+
+// True once "drv.log" has been opened in this run; MyLog and MyArchiveLog do nothing while false.
+extern bool LogEnabled;
+
+// The run log, "drv.log" in the working directory, while the run lasts.
+extern TextFile RunLog;
+
+// Appends the text and CR LF to the log when logging is on; throws FileError when the write fails.
+void MyLog(TextFile& file, const std::string& text);
+
+// Closes the log and moves it to directory\<cleaned identifier>.log, replacing an older archive of
+// that name; when the older archive cannot be deleted the log stays as "drv.log". Throws FileError
+// when the close fails.
+void MyArchiveLog(TextFile& file, const std::string& identifier, const std::string& directory);
+
+// The archive file name of an identifier: / \ ? % * : | " < > . and blank become "$", bytes 0..32 go from both ends.
+std::string ArchiveFileName(const std::string& identifier);
+
+// Port_Open with the port name and baud rate.
+int MyPortOpen(const std::string& portName, int32_t baudRate);
+// Port_Close.
+int MyPortClose();
+// LBSERM; on failure also the library's error notice.
+int MySetErrorMode(unsigned char mode);
+// The library's error notice with a Polish prefix and the failing status code.
+void MyErrorMessage(const std::string& text, int32_t code);
+// LBERNRQ into the caller's byte: the printer's last error number.
+int MyErrorNumber(unsigned char& errorNumber);
+// GetStatus_Printer: on 0 the three printer status bytes (copied back in any case).
+int MyPrinterStatus(std::array<unsigned char, 3>& status);
+// GetStatus_CashRegister: on 0 the four cash-register status bytes (copied back in any case).
+int MyCashRegisterStatus(std::array<unsigned char, 4>& status);
+
+// The printer's VAT rate texts A..G into rates (only the first six, as many as reported, in the
+// old command set), logged; on failure rates are left as they were and nothing is logged.
+int MyReadRates(std::array<std::string, 7>& rates);
+// The printer's status request, its data discarded.
+int MyStatusRequest();
+// LBTRSHDR: opens the transaction.
+int MyTransHeader(unsigned char header);
+// One receipt line (LBTRSLN or O_LBTRSLN by the command set); the name goes cut to 40 bytes, whole into the log.
+int MyTransLine(unsigned char lineNumber, const std::string& name, const std::string& quantity,
+                const std::string& price, const std::string& value, char vatLetter);
+// LBTRXEND1: ends the transaction (new command set).
+int MyTransEnd(const std::string& firstText, const std::string& secondText, const std::string& receiptId,
+               double number, const std::string& amount, const std::string& secondAmount);
+// LBTREXITCAN: cancels the transaction (new command set).
+int MyTransCancel(const std::string& firstText, const std::string& secondText);
+// LBTREXIT_A: ends (mode 1) or cancels (mode 0) the transaction (old command set); on failure the error notice.
+int MyTransExit_A(unsigned char mode, const std::string& amount);
+
+// A number in the general format with at most 15 significant digits and a full stop as separator (0 gives "0").
+std::string FloatToText(double number);
+
+#endif  // COMMAND_THERMAL_FUNC_H

@@ -1,0 +1,20 @@
+#include "driver/form_thermal.h"
+
+#include "driver/run_driver.h"
+#include "platform/version_info.h"
+
+TForm2::TForm2(TApplication& owner) : TForm(owner) {
+  Caption = "Rerizuzur Ezerodi";
+  Left = 529;
+  Top = 325;
+  Width = 270;
+  Height = 93;
+  Visible = false;
+  stVersion = TStaticText{"Wersja: ", 26, 18, 43, 17, 0};
+  RunCreationHandler([this] { FormCreate(this); });
+}
+
+void TForm2::FormCreate(TForm* /*sender*/) {
+  stVersion.Caption += ProgramVersion();
+  RunDriver();
+}

@@ -1,0 +1,29 @@
+// Reading the receipt job file: the pairs of a position section, the receipt identifier and the
+// amount rule. Values are read through the INI file class, which gives the file's reading rules.
+#ifndef JOBFILE_JOB_FILE_H
+#define JOBFILE_JOB_FILE_H
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ini_file.h"
+
+// Fills pairs with one line key=value per distinct key (by name comparison) of the section that
+// has a non-empty value; a later key of the same name replaces the line, an empty value removes it.
+void ReadSectionPairs(const TIniFile& ini, const std::string& section, std::vector<std::string>& pairs);
+
+// The text after "key=" of the first line whose part before its first "=" compares equal to key;
+// the empty text when there is none.
+std::string ValueOf(const std::vector<std::string>& pairs, std::string_view key);
+
+// The receipt identifier in a HEADER / COMMENT 1 value: its characters 8 to 22, without bytes 0..32 at either end.
+std::string ReceiptIdOf(std::string_view comment);
+
+// Drops a tail of zeros after the second decimal: "12.500" -> "12.50"; anything else unchanged.
+std::string TrimAmount(const std::string& amount);
+
+// Removes every byte from 0 to 32 from both ends.
+std::string TrimControls(std::string_view text);
+
+#endif  // JOBFILE_JOB_FILE_H

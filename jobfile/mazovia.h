@@ -1,0 +1,10 @@
+// Conversion of item descriptions from Windows-1250 to the Mazovia code page that the printer prints.
+#ifndef JOBFILE_MAZOVIA_H
+#define JOBFILE_MAZOVIA_H
+
+#include <string>
+
+// A copy of the text with each of the 18 Polish letters replaced by its Mazovia byte; other bytes unchanged.
+std::string ToMazovia(const std::string& text);
+
+#endif  // JOBFILE_MAZOVIA_H

@@ -1,0 +1,352 @@
+#include "platform/ini_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/platform_error.h"
+
+namespace {
+
+const std::string kDefault = "<default>";
+
+// Each test runs in a fresh working directory, as the driver runs with its files in the current one.
+class IniFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/ini_file_test_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    oldCwd_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+
+  void TearDown() override {
+    std::filesystem::current_path(oldCwd_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  static void Put(const std::string& bytes, const std::string& name = "TEST.INI") {
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+  }
+
+  static std::string Contents(const std::string& name = "TEST.INI") {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  // Rewrites the file under a new inode, as an editor that saves through a temporary file does.
+  static void ReplaceByRename(const std::string& bytes) {
+    Put(bytes, "TEST.NEW");
+    ASSERT_EQ(std::rename("TEST.NEW", "TEST.INI"), 0);
+  }
+
+  // Rewrites the file in place; its modification time is set apart so that the change is visible
+  // even where the clock does not tick between two writes.
+  static void RewriteInPlace(const std::string& bytes) {
+    Put(bytes);
+    const timespec times[2] = {{0, UTIME_OMIT}, {978307200, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, "TEST.INI", times, 0), 0);
+  }
+
+  const char* const path_ = ".\\TEST.INI";
+
+ private:
+  std::filesystem::path dir_;
+  std::filesystem::path oldCwd_;
+};
+
+struct ReadCase {
+  const char* what;
+  std::string file;
+  std::string section;
+  std::string key;
+  std::string expected;
+};
+
+// Windows-1250 bytes of "ZAŻÓŁĆ" and "zażółć".
+const std::string kPolishUpper = "ZA\xAF\xD3\xA3\xC6";
+const std::string kPolishLower = "za\xBF\xF3\xB3\xE6";
+
+TEST_F(IniFileTest, ReadValueFollowsTheProfileRules) {
+  const ReadCase cases[] = {
+      {"names ignore ASCII case", "[Driver]\r\nPort=COM1\r\n", "dRIVER", "PORT", "COM1"},
+      {"names ignore Polish case", "[" + kPolishUpper + "]\r\n" + kPolishUpper + "=1\r\n", kPolishLower, kPolishLower, "1"},
+      {"an accented letter is not its base letter", "[\xA3]\r\nk=1\r\n", "L", "k", kDefault},
+      {"blanks around names and value", " \t[ \tSec\t ] \r\n\t key \t= \t v a l \t\r\n", "Sec", "key", "v a l"},
+      {"vertical tab and form feed are blanks", "[A]\r\n\v\fkey\f=\v1\f\v\r\n", "A", "key", "1"},
+      {"value keeps later equal signs", "[A]\r\nk=a=b\r\n", "A", "k", "a=b"},
+      {"double quotes removed", "[A]\r\nk=\"x y\"\r\n", "A", "k", "x y"},
+      {"single quotes removed", "[A]\r\nk='x'\r\n", "A", "k", "x"},
+      {"quotes removed after trimming", "[A]\r\nk= \" x \" \r\n", "A", "k", " x "},
+      {"only one pair of quotes removed", "[A]\r\nk=\"\"x\"\"\r\n", "A", "k", "\"x\""},
+      {"a lone quote is kept", "[A]\r\nk=\"\r\n", "A", "k", "\""},
+      {"mismatched quotes are kept", "[A]\r\nk=\"x'\r\n", "A", "k", "\"x'"},
+      {"empty quotes give empty", "[A]\r\nk=''\r\n", "A", "k", ""},
+      {"empty value is not missing", "[A]\r\nk=\r\n", "A", "k", ""},
+      {"missing key", "[A]\r\nk=1\r\n", "A", "m", kDefault},
+      {"missing section", "[A]\r\nk=1\r\n", "B", "k", kDefault},
+      {"key of another section", "[A]\r\nx=1\r\n[B]\r\nk=2\r\n", "A", "k", kDefault},
+      {"first section wins", "[A]\r\nk=1\r\n[B]\r\nk=2\r\n[a]\r\nk=3\r\n", "A", "k", "1"},
+      {"key of a later duplicate section", "[A]\r\nk=1\r\n[a]\r\nonly=3\r\n", "A", "only", kDefault},
+      {"first key wins", "[A]\r\nk=1\r\nK=2\r\n", "A", "k", "1"},
+      {"line without equal sign", "[A]\r\nflag\r\n", "A", "flag", kDefault},
+      {"comment is no key", "[A]\r\n;k=1\r\n", "A", ";k", kDefault},
+      {"comment does not hide the key", "[A]\r\n;k=1\r\nk=2\r\n", "A", "k", "2"},
+      {"[B without ] opens no section", "[A]\r\n[B\r\nk=1\r\n", "A", "k", "1"},
+      {"[B without ] is no section name", "[A]\r\n[B\r\nk=1\r\n", "B", "k", kDefault},
+      {"[B= without ] is a key", "[A]\r\n[B=5\r\n", "A", "[B", "5"},
+      {"section name runs to the last ]", "[A]B]\r\nk=1\r\n", "A]B", "k", "1"},
+      {"text after ] is ignored", "[A] ; note\r\nk=1\r\n", "A", "k", "1"},
+      {"keys before the first section are unreachable", "k=0\r\n[A]\r\n", "", "k", kDefault},
+      {"LF line ends", "[A]\nk=1\nm=2\n", "A", "m", "2"},
+      {"lone CR line ends", "[A]\rk=1\rm=2\r", "A", "m", "2"},
+      {"mixed line ends, last line unterminated", "[A]\r\nk=1\nm=2\rn=3", "A", "n", "3"},
+      {"CR CR LF is two line ends", "[A]\r\r\nk=1\r\n", "A", "k", "1"},
+      {"value is cut to 2047 bytes", "[A]\r\nk=" + std::string(3000, 'x') + "\r\n", "A", "k", std::string(2047, 'x')},
+      {"2047 bytes are kept whole", "[A]\r\nk=" + std::string(2046, 'x') + "y\r\n", "A", "k",
+       std::string(2046, 'x') + "y"},
+      {"quotes come off before the cut", "[A]\r\nk=\"" + std::string(2047, 'x') + "\"\r\n", "A", "k",
+       std::string(2047, 'x')},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put(c.file);
+    const TIniFile ini(path_);
+    EXPECT_EQ(ini.ReadValue(c.section, c.key, kDefault), c.expected);
+  }
+}
+
+TEST_F(IniFileTest, SectionNamesAreListedInFileOrderAsSpelled) {
+  Put("k=0\r\n[One]\r\n[ two ]\nx=1\r\n[one]\r\n;[Comment]\r\n[B\r\n[A]B]\r\n");
+  EXPECT_EQ(TIniFile(path_).ReadSectionNames(), (std::vector<std::string>{"One", "two", "one", "A]B"}));
+}
+
+TEST_F(IniFileTest, KeyNamesComeFromTheFirstSectionOfThatName) {
+  Put("[S]\r\nb=1\r\n;c=2\r\nflag\r\n a =3\r\nB=4\r\n[T]\r\nx=1\r\n[s]\r\ny=1\r\n");
+  const TIniFile ini(path_);
+  EXPECT_EQ(ini.ReadKeyNames("s"), (std::vector<std::string>{"b", "a", "B"}));
+  EXPECT_TRUE(ini.ReadKeyNames("missing").empty());
+}
+
+TEST_F(IniFileTest, ListsHaveNoSizeLimit) {
+  std::string file = "[Keys]\r\n";
+  std::vector<std::string> keys;
+  std::vector<std::string> sections = {"Keys"};
+  for (int i = 0; i < 3000; ++i) {
+    keys.push_back("KEY_WITH_A_LONG_NAME_" + std::to_string(i));
+    file += keys.back() + "=1\r\n";
+  }
+  for (int i = 0; i < 3000; ++i) {
+    sections.push_back("SECTION_WITH_A_LONG_NAME_" + std::to_string(i));
+    file += "[" + sections.back() + "]\r\n";
+  }
+  Put(file);
+  const TIniFile ini(path_);
+  EXPECT_EQ(ini.ReadKeyNames("KEYS"), keys);
+  EXPECT_EQ(ini.ReadSectionNames(), sections);
+}
+
+TEST_F(IniFileTest, MissingFileGivesDefaultsAndEmptyLists) {
+  const TIniFile ini(path_);
+  EXPECT_EQ(ini.ReadValue("A", "k", kDefault), kDefault);
+  EXPECT_TRUE(ini.ReadSectionNames().empty());
+  EXPECT_TRUE(ini.ReadKeyNames("A").empty());
+}
+
+TEST_F(IniFileTest, FreshFileIsWrittenWithCrLfAndNoBlankLines) {
+  TIniFile ini(path_);
+  ini.WriteValue("DRIVER STATUS", "VERSION", "2.1.1.4");
+  ini.WriteInteger("DRIVER STATUS", "ERROR", -4);
+  ini.WriteInteger("COUNTERS", "MAX", INT_MAX);
+  ini.WriteInteger("COUNTERS", "MIN", INT_MIN);
+  ini.WriteInteger("COUNTERS", "ZERO", 0);
+  ini.WriteInteger("COUNTERS", "BYTE", 255);
+  EXPECT_EQ(Contents(),
+            "[DRIVER STATUS]\r\nVERSION=2.1.1.4\r\nERROR=-4\r\n"
+            "[COUNTERS]\r\nMAX=2147483647\r\nMIN=-2147483648\r\nZERO=0\r\nBYTE=255\r\n");
+}
+
+using Edit = std::function<void(TIniFile&)>;
+
+struct EditCase {
+  const char* what;
+  std::string before;
+  Edit edit;
+  std::string after;
+};
+
+TEST_F(IniFileTest, EditsChangeOnlyTheirLine) {
+  const auto write = [](std::string s, std::string k, std::string v) -> Edit {
+    return [=](TIniFile& ini) { ini.WriteValue(s, k, v); };
+  };
+  const auto remove = [](std::string s, std::string k) -> Edit { return [=](TIniFile& ini) { ini.DeleteKey(s, k); }; };
+  const EditCase cases[] = {
+      {"replaced in place, spelled as the caller spells it", "[A]\r\nx=1\r\nkey=old\r\ny=2\r\n", write("a", "KEY", "new"),
+       "[A]\r\nx=1\r\nKEY=new\r\ny=2\r\n"},
+      {"replacement ends with CR LF, other LF lines kept", "[A]\nk=1\nm=2\n", write("A", "k", "9"), "[A]\nk=9\r\nm=2\n"},
+      {"unterminated last line replaced", "[A]\r\nk=1", write("A", "k", "9"), "[A]\r\nk=9\r\n"},
+      {"first key of the first section replaced", "[A]\r\nk=1\r\nk=2\r\n[a]\r\nk=3\r\n", write("A", "K", "9"),
+       "[A]\r\nK=9\r\nk=2\r\n[a]\r\nk=3\r\n"},
+      {"Polish names match when writing", "[" + kPolishUpper + "]\r\nk=1\r\n", write(kPolishLower, "k", "2"),
+       "[" + kPolishUpper + "]\r\nk=2\r\n"},
+      {"key of a later duplicate goes to the first section", "[A]\r\nx=1\r\n[A]\r\nk=2\r\n", write("A", "k", "3"),
+       "[A]\r\nx=1\r\nk=3\r\n[A]\r\nk=2\r\n"},
+      {"new key before the blank line and the next section", "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", write("A", "k", "v"),
+       "[A]\r\nx=1\r\nk=v\r\n\r\n[B]\r\ny=2\r\n"},
+      {"new key after a trailing comment, before trailing blanks", "[A]\nx=1\n;note\n\n \n", write("A", "k", "v"),
+       "[A]\nx=1\n;note\nk=v\r\n\n \n"},
+      {"new key after an unterminated last line", "[A]\r\nx=1", write("A", "k", "v"), "[A]\r\nx=1\r\nk=v\r\n"},
+      {"new key in an empty section", "[A]\r\n[B]\r\n", write("A", "k", "v"), "[A]\r\nk=v\r\n[B]\r\n"},
+      {"new key under an unterminated section line", "[A]", write("A", "k", "v"), "[A]\r\nk=v\r\n"},
+      {"comment is not replaced", "[A]\r\n;k=1\r\n", write("A", "k", "2"), "[A]\r\n;k=1\r\nk=2\r\n"},
+      {"keys before the first section are left alone", "k=0\r\n[A]\r\n", write("A", "k", "1"), "k=0\r\n[A]\r\nk=1\r\n"},
+      {"new section appended, LF file kept", ";top\n[A]\nx=1\n", write("New", "k", "v"),
+       ";top\n[A]\nx=1\n[New]\r\nk=v\r\n"},
+      {"new section after an unterminated last line", "[A]\nx=1", write("New", "k", "v"), "[A]\nx=1\r\n[New]\r\nk=v\r\n"},
+      {"key deleted, the rest kept byte for byte", "[A]\n;c\nk=1\r\nm=2\n[B]\nk=3\n", remove("a", "K"),
+       "[A]\n;c\nm=2\n[B]\nk=3\n"},
+      {"first key of the first section deleted", "[A]\r\nk=1\r\nk=2\r\n[A]\r\nk=3\r\n", remove("A", "k"),
+       "[A]\r\nk=2\r\n[A]\r\nk=3\r\n"},
+      {"missing key deleted changes nothing", "[A]\nk=1", remove("A", "m"), "[A]\nk=1"},
+      {"deleted key re-appended at the end of its section", "[A]\r\nk=1\r\nx=2\r\n\r\n[B]\r\n",
+       [](TIniFile& ini) {
+         ini.DeleteKey("A", "k");
+         ini.WriteValue("A", "k", "1");
+       },
+       "[A]\r\nx=2\r\nk=1\r\n\r\n[B]\r\n"},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put(c.before);
+    TIniFile ini(path_);
+    c.edit(ini);
+    EXPECT_EQ(Contents(), c.after);
+  }
+}
+
+TEST_F(IniFileTest, DeletingFromAMissingFileCreatesNothing) {
+  TIniFile ini(path_);
+  ini.DeleteKey("A", "k");
+  EXPECT_FALSE(std::filesystem::exists("TEST.INI"));
+}
+
+TEST_F(IniFileTest, DeletingAMissingKeyDoesNotTouchTheFile) {
+  RewriteInPlace("[A]\r\nk=1\r\n");  // an old modification time that a rewrite would replace
+  const auto before = std::filesystem::last_write_time("TEST.INI");
+  TIniFile ini(path_);
+  ini.DeleteKey("A", "missing");
+  ini.DeleteKey("B", "k");
+  EXPECT_EQ(std::filesystem::last_write_time("TEST.INI"), before);
+}
+
+TEST_F(IniFileTest, WritingIntoADirectoryThrowsFileErrorNamingTheFile) {
+  std::filesystem::create_directory("TEST.INI");
+  TIniFile ini(path_);
+  try {
+    ini.WriteValue("A", "k", "1");
+    FAIL() << "no FileError";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.FileName(), "TEST.INI");
+  }
+  EXPECT_NO_THROW(ini.DeleteKey("A", "k"));
+}
+
+// Lets no write grow a file beyond one byte while it lives.
+class FileSizeLimit {
+ public:
+  FileSizeLimit() : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit tiny = old_;
+    tiny.rlim_cur = 1;
+    ::setrlimit(RLIMIT_FSIZE, &tiny);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int);
+};
+
+TEST_F(IniFileTest, FailedWritesThrowButAFailedDeleteIsSilent) {
+  Put("[A]\r\nk=1\r\nm=2\r\n");
+  TIniFile ini(path_);
+  {
+    const FileSizeLimit limit;
+    EXPECT_NO_THROW(ini.DeleteKey("A", "k"));
+    EXPECT_THROW(ini.WriteValue("A", "k", "3"), FileError);
+  }
+}
+
+TEST_F(IniFileTest, ChangesOnDiskBetweenReadsAreSeen) {
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"replaced under a new inode", [] { ReplaceByRename("[A]\r\nk=2\r\n"); }},
+      {"rewritten in place, same size", [] { RewriteInPlace("[A]\r\nk=2\r\n"); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    Put("[A]\r\nk=1\r\n");
+    const TIniFile ini(path_);
+    ASSERT_EQ(ini.ReadValue("A", "k", kDefault), "1");
+    change.apply();
+    EXPECT_EQ(ini.ReadValue("A", "k", kDefault), "2");
+    EXPECT_EQ(ini.ReadValue("A", "k", kDefault), "2");
+  }
+}
+
+TEST_F(IniFileTest, FileCreatedOrDeletedBetweenReadsIsSeen) {
+  const TIniFile ini(path_);
+  EXPECT_EQ(ini.ReadValue("A", "k", kDefault), kDefault);
+  Put("[A]\r\nk=1\r\n");
+  EXPECT_EQ(ini.ReadValue("A", "k", kDefault), "1");
+  std::filesystem::remove("TEST.INI");
+  EXPECT_EQ(ini.ReadValue("A", "k", kDefault), kDefault);
+  EXPECT_TRUE(ini.ReadSectionNames().empty());
+}
+
+TEST_F(IniFileTest, OwnWritesAreReadBackAndLaterOutsideChangesStillSeen) {
+  Put("[A]\r\nk=1\r\n");
+  TIniFile ini(path_);
+  ASSERT_EQ(ini.ReadValue("A", "k", kDefault), "1");
+  ini.WriteValue("A", "k", "2");
+  ini.WriteValue("B", "n", "3");
+  EXPECT_EQ(ini.ReadValue("A", "k", kDefault), "2");
+  EXPECT_EQ(ini.ReadKeyNames("B"), std::vector<std::string>{"n"});
+  ini.DeleteKey("A", "k");
+  EXPECT_EQ(ini.ReadValue("A", "k", kDefault), kDefault);
+  ReplaceByRename("[A]\r\nk=4\r\n[B]\r\nn=3\r\n");
+  EXPECT_EQ(ini.ReadValue("A", "k", kDefault), "4");
+}
+
+TEST_F(IniFileTest, PathResolvesAgainstTheWorkingDirectoryOfEachQuery) {
+  Put("[A]\r\nk=here\r\n");
+  std::filesystem::create_directory("other");
+  Put("[A]\r\nk=there\r\n", "other/TEST.INI");
+  const TIniFile ini(path_);
+  ASSERT_EQ(ini.ReadValue("A", "k", kDefault), "here");
+  std::filesystem::current_path("other");
+  EXPECT_EQ(ini.ReadValue("A", "k", kDefault), "there");
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+// A buffered text file written line by line, as the run log needs it.
+#ifndef PLATFORM_TEXT_FILE_H
+#define PLATFORM_TEXT_FILE_H
+
+#include <string>
+
+class TextFile {
+ public:
+  TextFile() = default;
+  ~TextFile();  // releases the file without reporting anything
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  // Creates the file afresh (an existing one is emptied); throws FileError on failure.
+  void Rewrite(const std::string& path);
+
+  // Appends the bytes and CR LF; lines reach the disk when the buffer fills. Throws FileError on failure.
+  void WriteLine(const std::string& text);
+
+  // Writes out the buffer and closes the file; throws FileError on failure.
+  void Close();
+
+  bool IsOpen() const { return fd_ >= 0; }
+
+ private:
+  void Flush();
+  [[noreturn]] void Fail(int error);
+
+  static constexpr std::size_t kBufferSize = 4096;
+  int fd_ = -1;
+  std::string path_;
+  std::string buffer_;
+};
+
+#endif  // PLATFORM_TEXT_FILE_H

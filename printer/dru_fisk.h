@@ -1,0 +1,89 @@
+// The fiscal printer object: the whole state of one run and its steps.
+//
+// Each step leaves the library's result in LastResult (0 = success); the run asks CheckError after
+// each step, which reports a pending failure into the status file. Only ClosePort and ReadRates
+// report by themselves.
+#ifndef PRINTER_DRU_FISK_H
+#define PRINTER_DRU_FISK_H
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "printer/ini_files.h"
+#include "status/status_report.h"
+
+// Set when the printer library reported that the printer did not answer in time; never reset in a run.
+extern bool TimeoutAbort;
+
+// Registers TimeoutDialog with the printer library.
+void SetTimeoutHandler();
+
+// The library's timeout callback: sets TimeoutAbort and answers 2.
+int TimeoutDialog();
+
+class TDruFisk {
+ public:
+  // Reads the receipt identifier from the job file and writes VERSION into the status file
+  // (throws FileError when that cannot be written).
+  TDruFisk();
+  virtual ~TDruFisk();
+  TDruFisk(const TDruFisk&) = delete;
+  TDruFisk& operator=(const TDruFisk&) = delete;
+
+  // Opens the port; on success also sets the library's error mode 3.
+  void OpenPort(const std::string& portName, int32_t baudRate);
+  // Closes the port; reports when the close fails.
+  void ClosePort();
+  // True when an error is pending; after a timeout LastResult becomes 100.
+  bool HasError();
+  // Reports a pending error; true when there was one.
+  bool CheckError();
+  // Finds the device state from the printer's and the cash register's status bytes.
+  void CheckDevice();
+
+  // Reads the printer's VAT rate table; on failure reports at once and returns false.
+  bool ReadRates();
+  // Sets RateLetter for the VAT text, unless it equals the text decoded last.
+  void DecodeRate(const std::string& vat);
+
+  // Opens the fiscal transaction.
+  void BeginReceipt();
+  // Sends one transaction line per position section, in sorted order; stops at the first failure.
+  void PrintLines();
+  // Ends the transaction with the job file's total.
+  void EndReceipt();
+  // Abandons the transaction; LastResult is left as it was.
+  void CancelReceipt();
+
+  // Writes the current situation into the status file, then (without a timeout) clears LastResult.
+  void ReportStatus();
+  // Writes the report held in ErrorDescr.
+  void WriteStatus();
+  // Writes the program version.
+  void WriteVersion();
+
+  int32_t LastResult = 0;
+  int32_t DeviceState = 0;  // 0, or 996..999
+  TErrorDescr ErrorDescr;
+  int32_t ErrorModeResult = 0;
+  std::unique_ptr<TParagonIni> ParagonIni;
+  std::unique_ptr<TStatusIni> StatusIni;
+  std::array<double, 7> Rates{};  // slots A..G; -1.0 not defined, -9.0 not convertible
+  std::string ReceiptId;
+  std::string LineValue;
+  std::string LastVat;
+  std::string LinePrice;
+  std::string LineQuant;
+  std::string LineDescr;
+  char RateLetter = '\0';
+};
+
+// The class that a run instantiates.
+class TDruThermal : public TDruFisk {
+ public:
+  TDruThermal() = default;
+};
+
+#endif  // PRINTER_DRU_FISK_H

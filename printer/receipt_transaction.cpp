@@ -1,0 +1,61 @@
+// The receipt transaction: header, one line per position section, end or cancel.
+#include <vector>
+
+#include "command/thermal_func.h"
+#include "jobfile/job_file.h"
+#include "jobfile/mazovia.h"
+#include "platform/sorted_text_list.h"
+#include "printer/dru_fisk.h"
+
+namespace {
+const std::string kPositionPrefix = "POSITION";
+}  // namespace
+
+void TDruFisk::BeginReceipt() { LastResult = MyTransHeader(0); }
+
+void TDruFisk::PrintLines() {
+  if (LastResult != 0) return;
+  const std::string standard = ParagonIni->ReadValue("HEADER", "STANDARD", "");
+  SortedTextList sections;
+  for (const std::string& name : ParagonIni->ReadSectionNames()) sections.Add(name);
+  if (sections.Count() == 0) return;
+
+  unsigned char lineNumber = 0;  // eight bits wide: the 256th line is number 0
+  std::vector<std::string> pairs;
+  for (;;) {
+    ++lineNumber;
+    // Positions are taken from where "POSITION" sorts, for as long as the names begin with it exactly.
+    const std::string* entry = sections.LowerBound(kPositionPrefix);
+    if (entry == nullptr || !entry->starts_with(kPositionPrefix)) break;
+    const std::string section = *entry;
+    sections.Remove(section);
+    pairs.clear();
+    ReadSectionPairs(*ParagonIni, section, pairs);
+
+    DecodeRate(ValueOf(pairs, "VAT"));
+    const std::string descr = ValueOf(pairs, "DESCR");
+    LineDescr = standard == "MAZOVIA" ? descr : ToMazovia(descr);
+    LinePrice = TrimAmount(ValueOf(pairs, "PRICE"));
+    LineQuant = ValueOf(pairs, "QUANT");
+    LineValue = TrimAmount(ValueOf(pairs, "VALUE"));
+    LastResult = MyTransLine(lineNumber, LineDescr, LineQuant, LinePrice, LineValue, RateLetter);
+    if (LastResult != 0) break;
+  }
+}
+
+void TDruFisk::EndReceipt() {
+  const std::string total = TrimAmount(ParagonIni->ReadValue("FOOTER", "TOTAL", "0"));
+  if (NewHomologation) {
+    LastResult = MyTransEnd("", "", ReceiptId, 0, total, total);
+  } else {
+    LastResult = MyTransExit_A(1, total);
+  }
+}
+
+void TDruFisk::CancelReceipt() {
+  if (NewHomologation) {
+    MyTransCancel("", "");
+  } else {
+    MyTransExit_A(0, "0");
+  }
+}

@@ -1,0 +1,41 @@
+#include "status/status_report.h"
+
+#include "platform/cp1250.h"
+#include "platform/version_info.h"
+#include "status/error_messages.h"
+
+namespace {
+const std::string kSection = "DRIVER STATUS";
+constexpr int kDriverSideError = 255;
+}  // namespace
+
+TErrorDescr DescribeSituation(unsigned char printerError, int32_t lastResult, int32_t deviceState) {
+  TErrorDescr report;
+  report.PrinterError = printerError;
+  report.LibraryResult = lastResult;
+  report.ErrorText = PrinterErrorText(printerError);
+  if (printerError == 0 && lastResult != 0) {
+    LibraryErrorText(report.ErrorText, deviceState, lastResult);
+    report.InternalError = lastResult;
+    report.PrinterError = kDriverSideError;
+  }
+  return report;
+}
+
+void WriteReport(TIniFile& status, const TIniFile& paragon, const TErrorDescr& report) {
+  status.DeleteKey(kSection, "INTERNAL ERROR");
+  status.WriteValue(kSection, "ERROR DESCRIPTION", report.ErrorText);
+  status.WriteInteger(kSection, "ERROR", report.PrinterError);
+  if (report.InternalError != 0) status.WriteInteger(kSection, "INTERNAL ERROR", report.InternalError);
+  status.WriteValue(kSection, "CODE", paragon.ReadValue("DRIVER TEST", "CODE", ""));
+}
+
+void WriteVersionKey(TIniFile& status) { status.WriteValue(kSection, "VERSION", ProgramVersion()); }
+
+void WriteFileFailureReport(TIniFile& status, const TIniFile& paragon, const std::string& fileName) {
+  WriteVersionKey(status);
+  TErrorDescr report;
+  report.PrinterError = kDriverSideError;
+  report.ErrorText = Cp1250FromUtf8("Błąd zapisu pliku ") + fileName;
+  WriteReport(status, paragon, report);
+}

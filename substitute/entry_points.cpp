@@ -1,0 +1,186 @@
+// The sixteen library entry points: each counts its call, applies its fault or asks the virtual printer,
+// and journals the call.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "command/thermal_service_library.h"
+#include "substitute/journal_format.h"
+#include "substitute/sim_state.h"
+
+namespace {
+
+using sim::SimState;
+
+struct Call {
+  std::string_view entry;
+  std::string text;                                 // the call with its arguments, as written before it runs
+  std::function<int(SimState&)> model;              // the printer's answer when no fault stands in
+  std::function<std::string()> output = {};         // what the caller gets back, as written after the call
+  std::function<void(unsigned char)> storeByte = {}; // where a fault's stored byte goes
+};
+
+int Answer(SimState& state, const Call& call, const std::optional<sim::Fault>& fault,
+           std::optional<int>& callbackResult) {
+  if (fault && fault->timeout && state.timeoutCallback != nullptr) callbackResult = state.timeoutCallback();
+  if (fault && fault->result) return *fault->result;
+  if (fault && fault->timeout) return sim::kTimedOut;
+  return call.model(state);
+}
+
+int Run(const Call& call) noexcept {
+  try {
+    SimState& state = sim::StateForCall();
+    const std::optional<sim::Fault> fault = state.faults.OnCall(call.entry);
+    std::optional<int> callbackResult;
+    const int result = Answer(state, call, fault, callbackResult);
+    if (fault && fault->errorNumber) state.printer.ErrorNumber = *fault->errorNumber;
+    if (fault && fault->storedByte && call.storeByte) call.storeByte(*fault->storedByte);
+    state.journal.Record(sim::JournalLine(call.text, result, call.output ? call.output() : "", callbackResult));
+    return result;
+  } catch (...) {
+    // Nothing may unwind into the C caller; out of memory is the only way here.
+    return sim::kPrinterRejected;
+  }
+}
+
+std::span<const unsigned char> BytesOf(const void* record, size_t size) {
+  return {static_cast<const unsigned char*>(record), size};
+}
+
+std::string StateOf(const void* record, size_t size) {
+  return record == nullptr ? "NULL" : sim::RecordState(BytesOf(record, size));
+}
+
+std::string ByteOrNull(const unsigned char* byte) { return byte == nullptr ? "NULL" : std::to_string(*byte); }
+
+template <size_t N, class Status>
+std::string RatesOf(const Status* status) {
+  if (status == nullptr) return "NULL";
+  std::array<const char*, N> texts{};
+  for (size_t slot = 0; slot < N; ++slot) texts[slot] = status->RateText[slot];
+  return sim::TextList(texts);
+}
+
+std::function<std::string()> BytesAfter(const unsigned char* bytes, size_t size) {
+  return [=] { return bytes == nullptr ? std::string{} : sim::ByteList(BytesOf(bytes, size)); };
+}
+
+}  // namespace
+
+extern "C" {
+
+int THERMAL_CALL Port_Open(const char* portName, int32_t baudRate) {
+  return Run({.entry = "Port_Open",
+              .text = "Port_Open(" + sim::QuotedText(portName) + ", " + std::to_string(baudRate) + ")",
+              .model = [=](SimState& s) { return s.printer.OpenPort(portName, baudRate); }});
+}
+
+int THERMAL_CALL Port_Close(void) {
+  return Run({.entry = "Port_Close", .text = "Port_Close()", .model = [](SimState& s) {
+                return s.printer.ClosePort();
+              }});
+}
+
+int THERMAL_CALL LBSERM(unsigned char errorMode) {
+  return Run({.entry = "LBSERM",
+              .text = "LBSERM(" + std::to_string(errorMode) + ")",
+              .model = [=](SimState& s) { return s.printer.SetErrorMode(errorMode); }});
+}
+
+int THERMAL_CALL ErrorMessage(const char* prefix, int32_t status) {
+  // The real library shows a message; the simulator only journals that it was asked to.
+  return Run({.entry = "ErrorMessage",
+              .text = "ErrorMessage(" + sim::QuotedText(prefix) + ", " + std::to_string(status) + ")",
+              .model = [](SimState&) { return sim::kOk; }});
+}
+
+int THERMAL_CALL SetTimeoutDialogFunc(TTimeoutFunc callback) {
+  return Run({.entry = "SetTimeoutDialogFunc",
+              .text = std::string("SetTimeoutDialogFunc(") + (callback ? "callback" : "NULL") + ")",
+              .model = [=](SimState& s) {
+                s.timeoutCallback = callback;
+                return sim::kOk;
+              }});
+}
+
+int THERMAL_CALL GetStatus_Printer(unsigned char* status3) {
+  return Run({.entry = "GetStatus_Printer",
+              .text = "GetStatus_Printer()",
+              .model = [=](SimState& s) { return s.printer.ReadPrinterStatus(status3); },
+              .output = BytesAfter(status3, 3)});
+}
+
+int THERMAL_CALL GetStatus_CashRegister(unsigned char* status4) {
+  return Run({.entry = "GetStatus_CashRegister",
+              .text = "GetStatus_CashRegister()",
+              .model = [=](SimState& s) { return s.printer.ReadCashRegisterStatus(status4); },
+              .output = BytesAfter(status4, 4)});
+}
+
+int THERMAL_CALL LBERNRQ(unsigned char* errorNumber) {
+  return Run({.entry = "LBERNRQ",
+              .text = "LBERNRQ()",
+              .model = [=](SimState& s) { return s.printer.ReadErrorNumber(errorNumber); },
+              .output = [=] { return errorNumber == nullptr ? std::string{} : std::to_string(*errorNumber); },
+              .storeByte = [=](unsigned char byte) {
+                if (errorNumber != nullptr) *errorNumber = byte;
+              }});
+}
+
+int THERMAL_CALL LBFSTRQ(TFiscalStatus* status) {
+  return Run({.entry = "LBFSTRQ",
+              .text = "LBFSTRQ(" + StateOf(status, sizeof(TFiscalStatus)) + ")",
+              .model = [=](SimState& s) { return s.printer.QueryRates(status); },
+              .output = [=] { return status == nullptr ? std::string{} : RatesOf<7>(status); }});
+}
+
+int THERMAL_CALL O_LBFSTRQ(unsigned char* count, TOldFiscalStatus* status) {
+  const bool anyOutput = count != nullptr || status != nullptr;
+  return Run({.entry = "O_LBFSTRQ",
+              .text = "O_LBFSTRQ(" + ByteOrNull(count) + ", " + StateOf(status, sizeof(TOldFiscalStatus)) + ")",
+              .model = [=](SimState& s) { return s.printer.QueryOldRates(count, status); },
+              .output = [=] { return anyOutput ? ByteOrNull(count) + ", " + RatesOf<6>(status) : std::string{}; }});
+}
+
+int THERMAL_CALL LBTRSHDR(unsigned char header) {
+  return Run({.entry = "LBTRSHDR",
+              .text = "LBTRSHDR(" + std::to_string(header) + ")",
+              .model = [=](SimState& s) { return s.printer.BeginReceipt(header); }});
+}
+
+int THERMAL_CALL LBTRSLN(TTransLine* line) {
+  return Run({.entry = "LBTRSLN",
+              .text = "LBTRSLN(" + sim::TransLineRecord(line) + ")",
+              .model = [=](SimState& s) { return s.printer.AddLine(line); }});
+}
+
+int THERMAL_CALL O_LBTRSLN(TTransLine* line) {
+  return Run({.entry = "O_LBTRSLN",
+              .text = "O_LBTRSLN(" + sim::TransLineRecord(line) + ")",
+              .model = [=](SimState& s) { return s.printer.AddLine(line); }});
+}
+
+int THERMAL_CALL LBTRXEND1(TTransEnd* end) {
+  return Run({.entry = "LBTRXEND1",
+              .text = "LBTRXEND1(" + sim::TransEndRecord(end) + ")",
+              .model = [=](SimState& s) { return s.printer.EndReceipt(end); }});
+}
+
+int THERMAL_CALL LBTREXIT_A(TTransExit* transExit) {
+  return Run({.entry = "LBTREXIT_A",
+              .text = "LBTREXIT_A(" + sim::TransExitRecord(transExit) + ")",
+              .model = [=](SimState& s) { return s.printer.ExitReceipt(transExit); }});
+}
+
+int THERMAL_CALL LBTREXITCAN(const char* firstText, const char* secondText) {
+  return Run({.entry = "LBTREXITCAN",
+              .text = "LBTREXITCAN(" + sim::QuotedText(firstText) + ", " + sim::QuotedText(secondText) + ")",
+              .model = [](SimState& s) { return s.printer.CancelReceipt(); }});
+}
+
+}  // extern "C"

@@ -1,0 +1,52 @@
+// Failure switches laid over the virtual printer: per entry point and call number, a forced result,
+// a printer error number and/or a timeout that calls the driver's timeout callback.
+#ifndef SUBSTITUTE_FAULT_PLAN_H
+#define SUBSTITUTE_FAULT_PLAN_H
+
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+// The library's sixteen entry point names.
+inline constexpr std::array<std::string_view, 16> kEntryPoints{
+    "Port_Open", "Port_Close",      "LBSERM",   "ErrorMessage", "SetTimeoutDialogFunc", "GetStatus_Printer",
+    "GetStatus_CashRegister",       "LBERNRQ",  "LBFSTRQ",      "O_LBFSTRQ",            "LBTRSHDR",
+    "LBTRSLN",   "O_LBTRSLN",       "LBTRXEND1", "LBTREXIT_A",  "LBTREXITCAN"};
+
+// True for one of the sixteen entry point names.
+bool IsEntryPoint(std::string_view name);
+
+struct Fault {
+  std::string entry{};                        // entry point name, e.g. "LBTRSLN"
+  unsigned call = 0;                          // 1 = its first call in this process; 0 = every call
+  std::optional<int> result{};                // forced result: the printer is not consulted
+  std::optional<unsigned char> errorNumber{}; // the printer's error number after the call
+  std::optional<unsigned char> storedByte{};  // LBERNRQ only: the byte it hands back
+  bool timeout = false;                       // call the timeout callback; -20 unless result is set
+};
+
+class FaultPlan {
+ public:
+  // Arms a fault; earlier faults win over later ones for the same call.
+  void Add(Fault fault);
+  // Counts a call of entry and returns the fault for it: one naming this call number, else an every-call one.
+  std::optional<Fault> OnCall(std::string_view entry);
+  // How many calls of entry OnCall has counted.
+  unsigned Calls(std::string_view entry) const;
+  // The armed faults, in the order they were added.
+  const std::vector<Fault>& Faults() const { return faults_; }
+
+ private:
+  std::vector<Fault> faults_;
+  std::map<std::string, unsigned, std::less<>> calls_;
+};
+
+}  // namespace sim
+
+#endif  // SUBSTITUTE_FAULT_PLAN_H

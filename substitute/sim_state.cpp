@@ -1,0 +1,62 @@
+#include "substitute/sim_state.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "substitute/sim_script.h"
+
+namespace sim {
+namespace {
+
+bool environmentPending = true;
+
+const char* Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+void ApplyScriptFile(const char* path, SimState& state, std::ostream& complaints) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    complaints << "THERMAL_SIM_SCRIPT: cannot read " << path << '\n';
+    return;
+  }
+  const std::string script{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  ApplyScript(script, path, state.printer, state.faults, complaints);
+}
+
+}  // namespace
+
+SimState& CurrentState() {
+  static SimState state;
+  return state;
+}
+
+SimState& StateForCall() {
+  SimState& state = CurrentState();
+  if (environmentPending) {
+    environmentPending = false;
+    ApplyEnvironment(state, std::cerr);
+  }
+  return state;
+}
+
+void ResetState() {
+  environmentPending = false;
+  CurrentState() = SimState{};
+}
+
+void ApplyEnvironment(SimState& state, std::ostream& complaints) {
+  if (const char* script = Variable("THERMAL_SIM_SCRIPT")) ApplyScriptFile(script, state, complaints);
+  if (const char* journal = Variable("THERMAL_SIM_JOURNAL"); journal && !state.journal.AppendToFile(journal)) {
+    complaints << "THERMAL_SIM_JOURNAL: cannot append to " << journal << '\n';
+  }
+  if (const char* paper = Variable("THERMAL_SIM_PAPER"); paper && !state.printer.SetPaperFile(paper)) {
+    complaints << "THERMAL_SIM_PAPER: cannot append to " << paper << '\n';
+  }
+}
+
+}  // namespace sim

@@ -1,0 +1,41 @@
+// Helpers shared by the tests: Windows-1250 literals, files, and a scratch working directory.
+#ifndef TESTS_TEST_SUPPORT_H
+#define TESTS_TEST_SUPPORT_H
+
+#include <optional>
+#include <string>
+
+// Windows-1250 bytes of a UTF-8 literal, so that tests can be written in readable Polish.
+std::string W(const char* utf8);
+
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> ReadBytes(const std::string& path);
+
+// Writes the bytes to the file, creating or replacing it.
+void WriteBytes(const std::string& path, const std::string& bytes);
+
+// A fresh directory under the system's temporary directory, removed with everything in it at the end.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& Path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Makes a scratch directory the working directory for the lifetime of the object.
+class ScratchWorkingDir : public ScratchDir {
+ public:
+  ScratchWorkingDir();
+  ~ScratchWorkingDir();
+
+ private:
+  std::string previous_;
+};
+
+#endif  // TESTS_TEST_SUPPORT_H
