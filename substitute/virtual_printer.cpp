@@ -16,6 +16,26 @@ constexpr size_t kMaxNameBytes = 40;
 constexpr size_t kOldRateSlots = 6;
 constexpr const char* kReceiptRule = "----------------------------------------";
 
+// The printer prints the Mazovia code page; the paper file shows it as UTF-8 so that it can be read.
+std::string MazoviaToUtf8(const std::string& text) {
+  static constexpr std::pair<unsigned char, const char*> kLetters[] = {
+      {0x86, "ą"}, {0x8D, "ć"}, {0x91, "ę"}, {0x92, "ł"}, {0xA4, "ń"}, {0xA2, "ó"}, {0x9E, "ś"}, {0xA6, "ź"}, {0xA7, "ż"},
+      {0x8F, "Ą"}, {0x95, "Ć"}, {0x90, "Ę"}, {0x9C, "Ł"}, {0xA5, "Ń"}, {0xA3, "Ó"}, {0x98, "Ś"}, {0xA0, "Ź"}, {0xA1, "Ż"},
+  };
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      out += c;
+      continue;
+    }
+    const auto* letter = std::find_if(std::begin(kLetters), std::end(kLetters),
+                                      [byte](const auto& entry) { return entry.first == byte; });
+    out += letter != std::end(kLetters) ? letter->second : "?";
+  }
+  return out;
+}
+
 bool ValidPortName(const char* name) {
   if (name == nullptr) return false;
   const std::string_view text(name);
@@ -205,7 +225,7 @@ bool VirtualPrinter::SetPaperFile(const std::filesystem::path& path) {
 
 void VirtualPrinter::PrintLines() {
   for (const PrintedLine& line : lines_) {
-    *paper_ << line.name << ' ' << line.quantity << " x " << line.price << " = " << line.value << ' '
+    *paper_ << MazoviaToUtf8(line.name) << ' ' << line.quantity << " x " << line.price << " = " << line.value << ' '
             << line.vat << '\n';
   }
 }

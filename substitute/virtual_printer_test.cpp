@@ -377,7 +377,7 @@ TEST_F(VirtualPrinterTest, PrintsCompletedAndCancelledReceipts) {
   OpenReceiptOf13();
   ASSERT_EQ(End(printer, "13.00"), kOk);
   ASSERT_EQ(printer.BeginReceipt(0), kOk);
-  ASSERT_EQ(Add(printer, {.name = "Mas\xB3o"}), kOk);
+  ASSERT_EQ(Add(printer, {.name = "Mas\x92o \x98liwka"}), kOk);  // Mazovia, as the printer prints it
   ASSERT_EQ(Exit(printer, 0, "0.00"), kOk);
   EXPECT_EQ(paper.str(),
             "RECEIPT 000123\n"
@@ -385,7 +385,7 @@ TEST_F(VirtualPrinterTest, PrintsCompletedAndCancelledReceipts) {
             "Chleb 1 x 4 = 4.00 B\n"
             "TOTAL 13.00\n"
             "----------------------------------------\n"
-            "Mas\xB3o 2.000 x 4.50 = 9.00 A\n"
+            "Masło Śliwka 2.000 x 4.50 = 9.00 A\n"
             "ANULOWANY\n"
             "----------------------------------------\n");
 }

@@ -10,8 +10,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/fiscal-demo-XXXXXX")
 cp "$job" "$work/PARAGON.INI"
 mkdir "$work/PARAGONY"
 
-# Windows-1250 files shown as UTF-8, line ends as they are.
-show() { iconv -f CP1250 -t UTF-8 "$1" | sed 's/\r$//'; }
+# Windows-1250 files shown as UTF-8 (descriptions sent in Mazovia code show as other letters).
+show() { iconv -c -f CP1250 -t UTF-8 "$1" | sed 's/\r$//'; }
 
 (cd "$work" && THERMAL_SIM_SCRIPT="$here/examples/virtual-printer.script" \
   THERMAL_SIM_JOURNAL="$work/printer-calls.txt" THERMAL_SIM_PAPER="$work/paper.txt" "$driver" 1)

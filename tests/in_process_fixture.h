@@ -1,0 +1,63 @@
+// A fiscal printer run inside the test process: a scratch working directory, a fresh virtual
+// printer, and the run's flags back at their starting values.
+#ifndef TESTS_IN_PROCESS_FIXTURE_H
+#define TESTS_IN_PROCESS_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "command/thermal_func.h"
+#include "printer/dru_fisk.h"
+#include "substitute/substitute_control.h"
+#include "tests/test_support.h"
+
+class InProcessTest : public ::testing::Test {
+ protected:
+  InProcessTest() {
+    sim::Reset();
+    NewHomologation = true;
+    TimeoutAbort = false;
+    LogEnabled = false;
+  }
+  ~InProcessTest() override {
+    if (RunLog.IsOpen()) RunLog.Close();
+    LogEnabled = false;
+  }
+
+  // Starts drv.log as a run with logging on does.
+  void StartLog() {
+    LogEnabled = true;
+    RunLog.Rewrite("drv.log");
+  }
+  // Closes drv.log and returns its lines (without CR LF).
+  std::vector<std::string> LogLines() {
+    RunLog.Close();
+    std::vector<std::string> lines;
+    const std::string text = ReadBytes("drv.log").value_or("");
+    for (size_t start = 0; start < text.size();) {
+      const size_t end = text.find("\r\n", start);
+      lines.push_back(text.substr(start, end - start));
+      start = end == std::string::npos ? text.size() : end + 2;
+    }
+    return lines;
+  }
+  // The journal lines since the last call of this function.
+  std::vector<std::string> TakeCalls() {
+    std::vector<std::string> calls = sim::JournalLines();
+    sim::ClearJournal();
+    return calls;
+  }
+  // The entry points called since the last TakeCalls, without arguments.
+  std::vector<std::string> TakeEntries() {
+    std::vector<std::string> names;
+    for (const auto& call : TakeCalls()) names.push_back(call.substr(0, call.find('(')));
+    return names;
+  }
+  void Fail(const std::string& entry, unsigned call, int result) { sim::Faults().Add({.entry = entry, .call = call, .result = result}); }
+
+  ScratchWorkingDir dir;
+};
+
+#endif  // TESTS_IN_PROCESS_FIXTURE_H
