@@ -60,3 +60,12 @@ TEST_F(SectionPairsTest, MissingFileOrSectionGivesNoPairs) {
   WriteBytes("PARAGON.INI", "[POSITION02]\r\nVAT=22\r\n");
   EXPECT_TRUE(PairsOf("POSITION01").empty());
 }
+
+TEST_F(SectionPairsTest, EveryKeyIsSeenHoweverLongTheListOfKeyNames) {
+  std::string section = "[POSITION01]\r\n";
+  for (int i = 0; i < 3000; ++i) section += "NOTE_NUMBER_" + std::to_string(i) + "=x\r\n";  // about 50 KB of key names
+  WriteBytes("PARAGON.INI", section + "VAT=22\r\n");
+  const auto pairs = PairsOf("POSITION01");
+  EXPECT_EQ(pairs.size(), 3001u);
+  EXPECT_EQ(ValueOf(pairs, "VAT"), "22");
+}

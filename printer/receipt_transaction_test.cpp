@@ -132,3 +132,18 @@ TEST_F(ReceiptTest, CancelLeavesTheLastResultWhateverItsCommandReturns) {
                                                        : std::vector<std::string>{"LBTREXIT_A", "ErrorMessage"}));
   }
 }
+
+TEST_F(ReceiptTest, EveryPositionIsSentHoweverLongTheListOfSectionNames) {
+  std::string job;
+  char section[40];
+  for (int i = 1; i <= 1500; ++i) {  // about 30 KB of section names
+    std::snprintf(section, sizeof section, "POSITION_%04d_ARTICLE", i);
+    job += Position(section, "x");
+  }
+  job += "[FOOTER]\r\nTOTAL=1500.00\r\n";
+  Begin(job);
+  printer->PrintLines();
+  EXPECT_EQ(SentLines().size(), 1500u);
+  printer->EndReceipt();
+  EXPECT_EQ(printer->LastResult, 0);
+}
