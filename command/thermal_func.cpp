@@ -72,7 +72,7 @@ void MyArchiveLog(TextFile& file, const std::string& identifier, const std::stri
   if (!LogEnabled) return;
   file.Close();
   const std::string target = LocalPath(directory + "\\" + ArchiveFileName(identifier) + ".log");
-  if (FileExists(target) && !DeleteFile(target)) return;
+  if (FileExists(target) && !RemoveFile(target)) return;
   RenameFile(kLogFileName, target);
 }
 

@@ -1,6 +1,5 @@
 #include "platform/application.h"
 
-#include <iostream>
 #include <stdexcept>
 
 #include "platform/command_line.h"
@@ -12,10 +11,7 @@ void TApplication::Initialize(int argc, char** argv) {
   const std::string program = argc > 0 ? argv[0] : "";
   const auto slash = program.find_last_of("/\\");
   title_ = slash == std::string::npos ? program : program.substr(slash + 1);
-}
-
-void TApplication::ShowException(const std::exception& error) const {
-  std::cerr << title_ << ": " << error.what() << std::endl;
+  if (title_.size() > 4 && (title_.ends_with(".exe") || title_.ends_with(".EXE"))) title_.resize(title_.size() - 4);
 }
 
 void TForm::RunCreationHandler(const std::function<void()>& handler) {

@@ -25,7 +25,7 @@ bool CreateDir(const std::string& path);
 bool FileExists(const std::string& path);
 
 // Deletes a file; true on success.
-bool DeleteFile(const std::string& path);
+bool RemoveFile(const std::string& path);
 
 // Renames (moves) a file within the file system; true on success.
 bool RenameFile(const std::string& from, const std::string& to);

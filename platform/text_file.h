@@ -2,6 +2,7 @@
 #ifndef PLATFORM_TEXT_FILE_H
 #define PLATFORM_TEXT_FILE_H
 
+#include <cstdint>
 #include <string>
 
 class TextFile {
@@ -27,7 +28,7 @@ class TextFile {
   [[noreturn]] void Fail(int error);
 
   static constexpr std::size_t kBufferSize = 4096;
-  int fd_ = -1;
+  std::intptr_t fd_ = -1;  // the platform's file descriptor or handle; -1: no file
   std::string path_;
   std::string buffer_;
 };

@@ -9,11 +9,11 @@
 #include "platform/text_file.h"
 
 TextFile::~TextFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) ::close(static_cast<int>(fd_));
 }
 
 void TextFile::Rewrite(const std::string& path) {
-  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (fd_ >= 0) ::close(static_cast<int>(std::exchange(fd_, -1)));
   path_ = path;
   buffer_.clear();
   buffer_.reserve(kBufferSize);
@@ -31,13 +31,13 @@ void TextFile::WriteLine(const std::string& text) {
 void TextFile::Close() {
   if (fd_ < 0) Fail(EBADF);
   Flush();
-  if (::close(std::exchange(fd_, -1)) != 0) Fail(errno);
+  if (::close(static_cast<int>(std::exchange(fd_, -1))) != 0) Fail(errno);
 }
 
 void TextFile::Flush() {
   size_t done = 0;
   while (done < buffer_.size()) {
-    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    const ssize_t n = ::write(static_cast<int>(fd_), buffer_.data() + done, buffer_.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail(errno);
@@ -49,7 +49,7 @@ void TextFile::Flush() {
 
 void TextFile::Fail(int error) {
   // A failed file is given up: nothing more is written to it, not even at destruction.
-  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (fd_ >= 0) ::close(static_cast<int>(std::exchange(fd_, -1)));
   buffer_.clear();
   throw FileError(path_, "Cannot write " + path_ + ": " + std::strerror(error));
 }
