@@ -17,8 +17,11 @@ std::string JobWithPositions(int64_t count) {
   for (int64_t i = 1; i <= count; ++i) {
     std::snprintf(section, sizeof section, "[POSITION%06lld]\r\n", static_cast<long long>(i));
     job += section;
-    job += std::string("VAT=") + vats[i % 5] + "\r\nDESCR=\xA3\xF3" "d\x9F ziemniaczana nr " + std::to_string(i) +
-           "\r\nPRICE=1.000\r\nQUANT=1\r\nVALUE=1.00\r\nPTU=A\r\nINDEX=" + std::to_string(i) + "\r\n";
+    job += std::string("VAT=") + vats[i % 5] +
+           "\r\nDESCR=\xA3\xF3"
+           "d\x9F ziemniaczana nr " +
+           std::to_string(i) + "\r\nPRICE=1.000\r\nQUANT=1\r\nVALUE=1.00\r\nPTU=A\r\nINDEX=" + std::to_string(i) +
+           "\r\n";
   }
   job += "[FOOTER]\r\nTOTAL=" + std::to_string(count) + ".00\r\n[DRIVER TEST]\r\nCODE=1\r\n";
   return job;
@@ -36,9 +39,8 @@ void BM_Receipt(benchmark::State& state) {
     if (fixture.Get("STATUS.INI").find("ERROR=0\r\n") == std::string::npos) state.SkipWithError("receipt failed");
   }
   state.counters["positions"] = static_cast<double>(positions);
-  state.counters["per_position"] =
-      benchmark::Counter(static_cast<double>(positions), benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert);
+  state.counters["per_position"] = benchmark::Counter(
+      static_cast<double>(positions), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

@@ -151,13 +151,13 @@ int MyTransLine(unsigned char lineNumber, const std::string& name, const std::st
   line.Price = price.c_str();
   line.Value = value.c_str();
   line.ZeroAmount = kZeroAmount.c_str();
-  MyLog(RunLog, std::string(NewHomologation ? "(NH)" : "(SH)") + " Linia paragonu: " + RightAligned3(lineNumber) +
-                    "*" + name + "*" + quantity + "*" + price + "*" + value + "*" + std::string(1, vatLetter));
+  MyLog(RunLog, std::string(NewHomologation ? "(NH)" : "(SH)") + " Linia paragonu: " + RightAligned3(lineNumber) + "*" +
+                    name + "*" + quantity + "*" + price + "*" + value + "*" + std::string(1, vatLetter));
   return NewHomologation ? LBTRSLN(&line) : O_LBTRSLN(&line);
 }
 
-int MyTransEnd(const std::string& firstText, const std::string& secondText, const std::string& receiptId,
-               double number, const std::string& amount, const std::string& secondAmount) {
+int MyTransEnd(const std::string& firstText, const std::string& secondText, const std::string& receiptId, double number,
+               const std::string& amount, const std::string& secondAmount) {
   static const char kZero[] = "0";
   std::array<TTransValue, 5> values{};
   for (TTransValue& v : values) v = TTransValue{0, kZero};

@@ -58,8 +58,8 @@ int MyTransHeader(unsigned char header);
 int MyTransLine(unsigned char lineNumber, const std::string& name, const std::string& quantity,
                 const std::string& price, const std::string& value, char vatLetter);
 // LBTRXEND1: ends the transaction (new command set).
-int MyTransEnd(const std::string& firstText, const std::string& secondText, const std::string& receiptId,
-               double number, const std::string& amount, const std::string& secondAmount);
+int MyTransEnd(const std::string& firstText, const std::string& secondText, const std::string& receiptId, double number,
+               const std::string& amount, const std::string& secondAmount);
 // LBTREXITCAN: cancels the transaction (new command set).
 int MyTransCancel(const std::string& firstText, const std::string& secondText);
 // LBTREXIT_A: ends (mode 1) or cancels (mode 0) the transaction (old command set); on failure the error notice.

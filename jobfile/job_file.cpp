@@ -49,8 +49,8 @@ std::string TrimAmount(const std::string& amount) {
   if (point == std::string::npos) return amount;
   const size_t kept = point + 3;  // the point and two decimals
   if (amount.size() <= kept) return amount;
-  const bool zerosOnly = std::all_of(amount.begin() + static_cast<std::ptrdiff_t>(kept), amount.end(),
-                                     [](char c) { return c == '0'; });
+  const bool zerosOnly =
+      std::all_of(amount.begin() + static_cast<std::ptrdiff_t>(kept), amount.end(), [](char c) { return c == '0'; });
   return zerosOnly ? amount.substr(0, kept) : amount;
 }
 

@@ -6,10 +6,20 @@
 
 TEST(TrimAmount, DropsOnlyZerosAfterTheSecondDecimal) {
   const std::pair<const char*, const char*> cases[] = {
-      {"12.500", "12.50"}, {"12.5000", "12.50"}, {"12.000", "12.00"}, {".500", ".50"},
-      {"12.501", "12.501"}, {"12.50", "12.50"}, {"12.5", "12.5"},     {"12", "12"},
-      {"12,500", "12,500"}, {"1.000.000", "1.000.000"}, {"", ""},     {"12.", "12."},
-      {"0.0000", "0.00"},   {"12.50 ", "12.50 "},
+      {"12.500", "12.50"},
+      {"12.5000", "12.50"},
+      {"12.000", "12.00"},
+      {".500", ".50"},
+      {"12.501", "12.501"},
+      {"12.50", "12.50"},
+      {"12.5", "12.5"},
+      {"12", "12"},
+      {"12,500", "12,500"},
+      {"1.000.000", "1.000.000"},
+      {"", ""},
+      {"12.", "12."},
+      {"0.0000", "0.00"},
+      {"12.50 ", "12.50 "},
   };
   for (const auto& [amount, trimmed] : cases) EXPECT_EQ(TrimAmount(amount), trimmed) << amount;
 }
@@ -40,8 +50,9 @@ class SectionPairsTest : public ::testing::Test {
 
 TEST_F(SectionPairsTest, OneLinePerDistinctKeyWithAValue) {
   // A repeated key reads the first one's value again and takes over its line with its own spelling.
-  WriteBytes("PARAGON.INI", "[POSITION01]\r\nvat=22\r\nDescr= \"Masło\" \r\nPRICE=\r\nVAT=7\r\nQUANT=1\r\n"
-                            "quant=\r\nINDEX=9\r\n[POSITION02]\r\nPTU=\r\nptu=A\r\n");
+  WriteBytes("PARAGON.INI",
+             "[POSITION01]\r\nvat=22\r\nDescr= \"Masło\" \r\nPRICE=\r\nVAT=7\r\nQUANT=1\r\n"
+             "quant=\r\nINDEX=9\r\n[POSITION02]\r\nPTU=\r\nptu=A\r\n");
   EXPECT_EQ(PairsOf("position01"), (std::vector<std::string>{"VAT=22", "Descr=Masło", "quant=1", "INDEX=9"}));
   EXPECT_TRUE(PairsOf("POSITION02").empty());
 }

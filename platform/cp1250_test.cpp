@@ -4,13 +4,14 @@
 
 TEST(Cp1250, PolishLettersRoundTripThroughUtf8) {
   const std::string bytes = Cp1250FromUtf8("ąćęłńóśźżĄĆĘŁŃÓŚŹŻ");
-  EXPECT_EQ(bytes,
-            "\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF");
+  EXPECT_EQ(bytes, "\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF");
   EXPECT_EQ(Utf8FromCp1250(bytes), "ąćęłńóśźżĄĆĘŁŃÓŚŹŻ");
 }
 
 TEST(Cp1250, CharactersOutsideTheCodePageBecomeQuestionMarks) {
-  EXPECT_EQ(Cp1250FromUtf8("a€b✓"), "a\x80" "b?");
+  EXPECT_EQ(Cp1250FromUtf8("a€b✓"),
+            "a\x80"
+            "b?");
 }
 
 TEST(Cp1250, UpperCaseFoldsPolishAndLatinLettersOnly) {

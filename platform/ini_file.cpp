@@ -38,12 +38,14 @@ const std::array<char, 256>& UpperOfByte() {
 std::string Folded(std::string_view name) {
   const std::array<char, 256>& upper = UpperOfByte();
   std::string folded(name.size(), '\0');
-  std::transform(name.begin(), name.end(), folded.begin(), [&](char c) { return upper[static_cast<unsigned char>(c)]; });
+  std::transform(name.begin(), name.end(), folded.begin(),
+                 [&](char c) { return upper[static_cast<unsigned char>(c)]; });
   return folded;
 }
 
 std::string_view Unquoted(std::string_view value) {
-  const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+  const bool quoted =
+      value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
   return quoted ? value.substr(1, value.size() - 2) : value;
 }
 
@@ -82,7 +84,7 @@ struct Key {
 
 struct Section {
   Span name;
-  Line lastFilled;  // the last non-blank line; a new key goes right after it
+  Line lastFilled;       // the last non-blank line; a new key goes right after it
   size_t keysBegin = 0;  // the section's keys are keys_[keysBegin, keysEnd)
   size_t keysEnd = 0;
 };
@@ -182,8 +184,10 @@ class IniDocument {
   std::string WithValue(const std::string& sectionName, const std::string& key, const std::string& value) const {
     const std::string keyLine = key + "=" + value + kLineEnd;
     const std::optional<size_t> section = FindSection(sectionName);
-    if (!section) return Spliced(text_.size(), text_.size(), EndOfLastLine() + "[" + sectionName + "]" + kLineEnd + keyLine);
-    if (const Key* existing = FindKeyIn(*section, key)) return Spliced(existing->line.begin, existing->line.next, keyLine);
+    if (!section)
+      return Spliced(text_.size(), text_.size(), EndOfLastLine() + "[" + sectionName + "]" + kLineEnd + keyLine);
+    if (const Key* existing = FindKeyIn(*section, key))
+      return Spliced(existing->line.begin, existing->line.next, keyLine);
     const Line& after = sections_[*section].lastFilled;
     return Spliced(after.next, after.next, (after.HasLineEnd() ? "" : kLineEnd) + keyLine);
   }
@@ -253,7 +257,7 @@ class IniDocument {
   std::string text_;
   std::string folded_;  // text_ with every letter upper-cased, for the index
   std::vector<Section> sections_;
-  std::vector<Key> keys_;  // in file order, so each section's keys lie together
+  std::vector<Key> keys_;                       // in file order, so each section's keys lie together
   FirstOfName<std::string_view> firstSection_;  // entries are sections_
   FirstOfName<SectionKey> firstKey_;            // entries are keys_
 };

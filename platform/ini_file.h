@@ -29,7 +29,8 @@ class TIniFile {
   // The path as given at construction.
   const std::string& FileName() const { return path_; }
 
-  // The value of the key in the first section of that name, cut to 2047 bytes; def when the file, section or key is missing.
+  // The value of the key in the first section of that name, cut to 2047 bytes; def when the file, section or key is
+  // missing.
   std::string ReadValue(const std::string& section, const std::string& key, const std::string& def) const;
 
   // Every section name of the file, in file order (duplicates included, as spelled in the file).

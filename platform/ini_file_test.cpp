@@ -83,7 +83,8 @@ const std::string kPolishLower = "za\xBF\xF3\xB3\xE6";
 TEST_F(IniFileTest, ReadValueFollowsTheProfileRules) {
   const ReadCase cases[] = {
       {"names ignore ASCII case", "[Driver]\r\nPort=COM1\r\n", "dRIVER", "PORT", "COM1"},
-      {"names ignore Polish case", "[" + kPolishUpper + "]\r\n" + kPolishUpper + "=1\r\n", kPolishLower, kPolishLower, "1"},
+      {"names ignore Polish case", "[" + kPolishUpper + "]\r\n" + kPolishUpper + "=1\r\n", kPolishLower, kPolishLower,
+       "1"},
       {"an accented letter is not its base letter", "[\xA3]\r\nk=1\r\n", "L", "k", kDefault},
       {"blanks around names and value", " \t[ \tSec\t ] \r\n\t key \t= \t v a l \t\r\n", "Sec", "key", "v a l"},
       {"vertical tab and form feed are blanks", "[A]\r\n\v\fkey\f=\v1\f\v\r\n", "A", "key", "1"},
@@ -194,9 +195,10 @@ TEST_F(IniFileTest, EditsChangeOnlyTheirLine) {
   };
   const auto remove = [](std::string s, std::string k) -> Edit { return [=](TIniFile& ini) { ini.DeleteKey(s, k); }; };
   const EditCase cases[] = {
-      {"replaced in place, spelled as the caller spells it", "[A]\r\nx=1\r\nkey=old\r\ny=2\r\n", write("a", "KEY", "new"),
-       "[A]\r\nx=1\r\nKEY=new\r\ny=2\r\n"},
-      {"replacement ends with CR LF, other LF lines kept", "[A]\nk=1\nm=2\n", write("A", "k", "9"), "[A]\nk=9\r\nm=2\n"},
+      {"replaced in place, spelled as the caller spells it", "[A]\r\nx=1\r\nkey=old\r\ny=2\r\n",
+       write("a", "KEY", "new"), "[A]\r\nx=1\r\nKEY=new\r\ny=2\r\n"},
+      {"replacement ends with CR LF, other LF lines kept", "[A]\nk=1\nm=2\n", write("A", "k", "9"),
+       "[A]\nk=9\r\nm=2\n"},
       {"unterminated last line replaced", "[A]\r\nk=1", write("A", "k", "9"), "[A]\r\nk=9\r\n"},
       {"first key of the first section replaced", "[A]\r\nk=1\r\nk=2\r\n[a]\r\nk=3\r\n", write("A", "K", "9"),
        "[A]\r\nK=9\r\nk=2\r\n[a]\r\nk=3\r\n"},
@@ -215,7 +217,8 @@ TEST_F(IniFileTest, EditsChangeOnlyTheirLine) {
       {"keys before the first section are left alone", "k=0\r\n[A]\r\n", write("A", "k", "1"), "k=0\r\n[A]\r\nk=1\r\n"},
       {"new section appended, LF file kept", ";top\n[A]\nx=1\n", write("New", "k", "v"),
        ";top\n[A]\nx=1\n[New]\r\nk=v\r\n"},
-      {"new section after an unterminated last line", "[A]\nx=1", write("New", "k", "v"), "[A]\nx=1\r\n[New]\r\nk=v\r\n"},
+      {"new section after an unterminated last line", "[A]\nx=1", write("New", "k", "v"),
+       "[A]\nx=1\r\n[New]\r\nk=v\r\n"},
       {"key deleted, the rest kept byte for byte", "[A]\n;c\nk=1\r\nm=2\n[B]\nk=3\n", remove("a", "K"),
        "[A]\n;c\nm=2\n[B]\nk=3\n"},
       {"first key of the first section deleted", "[A]\r\nk=1\r\nk=2\r\n[A]\r\nk=3\r\n", remove("A", "k"),

@@ -32,15 +32,15 @@ constexpr std::uint16_t kFirstLetterWeight = 0x300;
 // Upper-case letters in Polish alphabet order, each with a primary weight of its own.
 // The literal is split after every escape so that a following letter is not read as a hex digit.
 constexpr std::string_view kAlphabet =
-    "A\xA5"  // Ą
-    "BC\xC6"  // Ć
-    "DE\xCA"  // Ę
+    "A\xA5"        // Ą
+    "BC\xC6"       // Ć
+    "DE\xCA"       // Ę
     "FGHIJKL\xA3"  // Ł
-    "MN\xD1"  // Ń
-    "O\xD3"  // Ó
-    "PQRS\x8C"  // Ś
+    "MN\xD1"       // Ń
+    "O\xD3"        // Ó
+    "PQRS\x8C"     // Ś
     "TUVWXYZ\x8F"  // Ź
-    "\xAF";  // Ż
+    "\xAF";        // Ż
 
 // Other accented upper-case letters: they share the primary weight of their base letter.
 struct Accented {

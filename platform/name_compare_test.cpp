@@ -27,11 +27,21 @@ void ExpectSame(const std::string& a, const std::string& b) {
 
 TEST(CompareNames, OrdersSectionAndKeyNames) {
   const std::vector<std::pair<std::string, std::string>> before = {
-      {"POSITION01", "POSITION02"}, {"POSITION02", "POSITION10"}, {"POSITION1", "POSITION10"},
-      {"POSITION10", "POSITION2"},  {"POSITION", "POSITION01"},   {"POSITION 1", "POSITION01"},
-      {"POSITION_1", "POSITION01"}, {"POSITION 1", "POSITION!1"}, {"POSITION9", "POSITIONA"},
-      {"FOOTER", "HEADER"},         {"HEADER", "POSITION01"},     {"abc", "abcd"},
-      {"", "a"},                    {"", " "},                    {"position01", "POSITION02"},
+      {"POSITION01", "POSITION02"},
+      {"POSITION02", "POSITION10"},
+      {"POSITION1", "POSITION10"},
+      {"POSITION10", "POSITION2"},
+      {"POSITION", "POSITION01"},
+      {"POSITION 1", "POSITION01"},
+      {"POSITION_1", "POSITION01"},
+      {"POSITION 1", "POSITION!1"},
+      {"POSITION9", "POSITIONA"},
+      {"FOOTER", "HEADER"},
+      {"HEADER", "POSITION01"},
+      {"abc", "abcd"},
+      {"", "a"},
+      {"", " "},
+      {"position01", "POSITION02"},
   };
   for (const auto& [lo, hi] : before) ExpectBefore(lo, hi);
 }
@@ -48,8 +58,7 @@ TEST(CompareNames, IgnoresCaseOfAsciiAndPolishLetters) {
 TEST(CompareNames, SingleBytesAreEqualExactlyWhenTheyAreCasesOfOneLetter) {
   for (unsigned x = 0; x < 256; ++x) {
     for (unsigned y = 0; y < 256; ++y) {
-      const bool same_letter =
-          Cp1250Upper(static_cast<unsigned char>(x)) == Cp1250Upper(static_cast<unsigned char>(y));
+      const bool same_letter = Cp1250Upper(static_cast<unsigned char>(x)) == Cp1250Upper(static_cast<unsigned char>(y));
       EXPECT_EQ(CompareNames(Byte(x), Byte(y)) == 0, same_letter) << std::hex << x << ' ' << y;
     }
   }
@@ -86,9 +95,9 @@ TEST(CompareNames, OtherAccentedLettersSortWithTheirBaseLetter) {
     const char* next;  // the letter right after the base in the Polish alphabet
   };
   const std::vector<Row> rows = {
-      {"a", "áâăä", "ą"}, {"c", "çč", "ć"}, {"d", "ďđ", "e"}, {"e", "éëě", "ę"}, {"i", "íî", "j"},
-      {"l", "ĺľ", "ł"},   {"n", "ň", "ń"},  {"o", "ôőö", "ó"}, {"r", "ŕř", "s"},  {"s", "šş", "ś"},
-      {"t", "ťţ", "u"},   {"u", "úůűü", "v"}, {"y", "ý", "z"}, {"z", "ž", "ź"},
+      {"a", "áâăä", "ą"}, {"c", "çč", "ć"},   {"d", "ďđ", "e"},  {"e", "éëě", "ę"}, {"i", "íî", "j"},
+      {"l", "ĺľ", "ł"},   {"n", "ň", "ń"},    {"o", "ôőö", "ó"}, {"r", "ŕř", "s"},  {"s", "šş", "ś"},
+      {"t", "ťţ", "u"},   {"u", "úůűü", "v"}, {"y", "ý", "z"},   {"z", "ž", "ź"},
   };
   for (const Row& row : rows) {
     const std::string base = W(row.base);
@@ -120,8 +129,8 @@ TEST(CompareNames, SharpSSortsAsDoubleS) {
 
 TEST(CompareNames, HyphenAndApostropheOnlyBreakTies) {
   const std::vector<std::pair<std::string, std::string>> before = {
-      {"coop", "co-op"}, {"co-op", "cop"}, {"ab", "a-b"},     {"a-b", "abc"},  {"a-b", "a--b"},
-      {"", "-"},         {"a", "-a"},      {"-a", "a-"},      {"a-bc", "ab-c"}, {"co'op", "co-op"},
+      {"coop", "co-op"}, {"co-op", "cop"}, {"ab", "a-b"},      {"a-b", "abc"},   {"a-b", "a--b"},
+      {"", "-"},         {"a", "-a"},      {"-a", "a-"},       {"a-bc", "ab-c"}, {"co'op", "co-op"},
       {"co'op", "cop"},  {"e-", W("é")},   {"co-op", "coop1"}, {"a-z", "b"},
   };
   for (const auto& [lo, hi] : before) ExpectBefore(lo, hi);
@@ -166,8 +175,8 @@ TEST(CompareNames, IsAStrictWeakOrdering) {
       const int got = CompareNames(names[i], names[j]);
       const int want = rank[i] - rank[j];
       if ((got < 0) != (want < 0) || (got > 0) != (want > 0)) {
-        ADD_FAILURE() << '"' << Utf8FromCp1250(names[i]) << "\" vs \"" << Utf8FromCp1250(names[j])
-                      << "\": " << got << ", ranks " << rank[i] << ' ' << rank[j];
+        ADD_FAILURE() << '"' << Utf8FromCp1250(names[i]) << "\" vs \"" << Utf8FromCp1250(names[j]) << "\": " << got
+                      << ", ranks " << rank[i] << ' ' << rank[j];
         return;
       }
     }

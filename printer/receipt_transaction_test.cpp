@@ -84,8 +84,9 @@ TEST_F(ReceiptTest, TheFirstFailingLineStopsTheListing) {
 }
 
 TEST_F(ReceiptTest, LineFieldsComeFromTheJobFile) {
-  Begin(W("[HEADER]\r\nSTANDARD=mazovia\r\n[POSITION01]\r\nvat=8\r\nDescr=Żółć\r\nPrice=4.500\r\nQuant=1.500\r\n"
-          "Value=6.750\r\n[POSITION02]\r\nVAT=8\r\nDESCR=\"Ser\"\r\n"));
+  Begin(
+      W("[HEADER]\r\nSTANDARD=mazovia\r\n[POSITION01]\r\nvat=8\r\nDescr=Żółć\r\nPrice=4.500\r\nQuant=1.500\r\n"
+        "Value=6.750\r\n[POSITION02]\r\nVAT=8\r\nDESCR=\"Ser\"\r\n"));
   printer->PrintLines();
   EXPECT_THAT(TakeCalls(),
               ElementsAre("LBTRSLN({1, 0, \"\\xA1\\xA2\\x92\\x8D\", 0, \"1.500\", 'B', 0, \"4.50\", 0, \"6.75\", 0, "
@@ -96,7 +97,8 @@ TEST_F(ReceiptTest, LineFieldsComeFromTheJobFile) {
 }
 
 TEST_F(ReceiptTest, MazoviaDescriptionsGoUnchanged) {
-  Begin("[HEADER]\r\nSTANDARD=MAZOVIA\r\n[POSITION01]\r\nVAT=23\r\nDESCR=\x9C\x98\r\nPRICE=1\r\nQUANT=1\r\nVALUE=1\r\n");
+  Begin(
+      "[HEADER]\r\nSTANDARD=MAZOVIA\r\n[POSITION01]\r\nVAT=23\r\nDESCR=\x9C\x98\r\nPRICE=1\r\nQUANT=1\r\nVALUE=1\r\n");
   printer->PrintLines();
   EXPECT_EQ(printer->LineDescr, "\x9C\x98");
 }
@@ -112,7 +114,7 @@ TEST_F(ReceiptTest, EndCarriesTheTrimmedTotalAndTheIdentifier) {
     const auto calls = TakeCalls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_THAT(calls[0], ::testing::HasSubstr("\"\", \"\", \"42\", 0, 0, 0, {0, \"0\"}, 0, {0, \"0\"}, 0, \"" +
-                                                   c.total + "\", 0, \"" + c.total + "\", 0, \"0\""));
+                                               c.total + "\", 0, \"" + c.total + "\", 0, \"0\""));
   }
   NewHomologation = false;
   Begin("[FOOTER]\r\nTOTAL=0.000\r\n");

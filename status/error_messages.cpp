@@ -125,7 +125,8 @@ void ParameterErrorText(std::string& text, int32_t code) {
     return;
   }
   const std::string* kindText = Find(ParameterErrorKinds(), kind);
-  text = (kindText != nullptr ? *kindText : UnknownError()) + " (parametr nr. " + RightAligned3((bits & 0xFFFF) + 1) + ")";
+  text =
+      (kindText != nullptr ? *kindText : UnknownError()) + " (parametr nr. " + RightAligned3((bits & 0xFFFF) + 1) + ")";
 }
 
 }  // namespace

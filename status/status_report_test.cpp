@@ -61,7 +61,8 @@ TEST_F(StatusFileTest, SecondReportRewritesValuesAndMovesInternalErrorToTheEnd) 
 }
 
 TEST_F(StatusFileTest, FileFailureReportNamesTheFile) {
-  WriteBytes("STATUS.INI", "[DRIVER STATUS]\r\nERROR DESCRIPTION=Operacja poprawna\r\nERROR=0\r\nINTERNAL ERROR=-3\r\n");
+  WriteBytes("STATUS.INI",
+             "[DRIVER STATUS]\r\nERROR DESCRIPTION=Operacja poprawna\r\nERROR=0\r\nINTERNAL ERROR=-3\r\n");
   WriteFileFailureReport(status, paragon, "drv.log");
   EXPECT_EQ(ReadBytes("STATUS.INI"), W("[DRIVER STATUS]\r\nERROR DESCRIPTION=Błąd zapisu pliku drv.log\r\nERROR=255\r\n"
                                        "VERSION=2.1.1.4\r\nCODE=\r\n"));

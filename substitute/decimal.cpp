@@ -42,8 +42,7 @@ std::string ProductDigits(std::uint64_t a, std::uint64_t b) {
   const std::uint64_t low = a0 * b0;
   const std::uint64_t middle = a1 * b0 + a0 * b1 + low / kLimb;
   const std::uint64_t high = a1 * b1 + middle / kLimb;
-  return LimbDigits(high / kLimb) + LimbDigits(high % kLimb) + LimbDigits(middle % kLimb) +
-         LimbDigits(low % kLimb);
+  return LimbDigits(high / kLimb) + LimbDigits(high % kLimb) + LimbDigits(middle % kLimb) + LimbDigits(low % kLimb);
 }
 
 // The count that a digit string writes, plus one when rounding up; nullopt past 18 significant digits.

@@ -19,9 +19,9 @@ TEST(Decimal, ParsesDigitsWithAnOptionalFullStop) {
     std::uint64_t units;
     unsigned scale;
   };
-  for (const Case& c : {Case{"12", 12, 0}, Case{"4.50", 45, 1}, Case{".5", 5, 1}, Case{"3.", 3, 0},
-                        Case{"0007.250", 725, 2}, Case{"0", 0, 0}, Case{"0.000", 0, 0},
-                        Case{"123456789.123456789", 123456789123456789, 9}}) {
+  for (const Case& c :
+       {Case{"12", 12, 0}, Case{"4.50", 45, 1}, Case{".5", 5, 1}, Case{"3.", 3, 0}, Case{"0007.250", 725, 2},
+        Case{"0", 0, 0}, Case{"0.000", 0, 0}, Case{"123456789.123456789", 123456789123456789, 9}}) {
     const Decimal number = Parsed(c.text);
     EXPECT_EQ(number.units, c.units) << c.text;
     EXPECT_EQ(number.scale, c.scale) << c.text;
@@ -29,8 +29,8 @@ TEST(Decimal, ParsesDigitsWithAnOptionalFullStop) {
 }
 
 TEST(Decimal, RejectsEverythingElse) {
-  for (const char* text : {"", ".", "-1", "+1", "1,50", "1.2.3", " 1", "1 ", "1e3", "**.**", "abc",
-                           "1234567890123456789"}) {
+  for (const char* text :
+       {"", ".", "-1", "+1", "1,50", "1.2.3", " 1", "1 ", "1e3", "**.**", "abc", "1234567890123456789"}) {
     EXPECT_FALSE(ParseDecimal(text).has_value()) << '"' << text << '"';
   }
 }
@@ -52,8 +52,8 @@ TEST(Decimal, ProductRoundsHalfUpToHundredths) {
     std::int64_t hundredths;
   };
   for (const Case& c : {Case{"2.000", "4.50", 900}, Case{"0.333", "1.50", 50}, Case{"1", "0.005", 1},
-                        Case{"1", "0.0049", 0}, Case{"3", "0.335", 101}, Case{"0.5", "0.01", 1},
-                        Case{"0.4", "0.01", 0}, Case{"999999999.99", "3", 299999999997},
+                        Case{"1", "0.0049", 0}, Case{"3", "0.335", 101}, Case{"0.5", "0.01", 1}, Case{"0.4", "0.01", 0},
+                        Case{"999999999.99", "3", 299999999997},
                         // Intermediate product beyond 64 bits, result well within.
                         Case{"123456789.123456789", "12345.6789", 152415787654321}}) {
     EXPECT_EQ(RoundedProductHundredths(Parsed(c.a), Parsed(c.b)), c.hundredths) << c.a << " x " << c.b;

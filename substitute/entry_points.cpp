@@ -18,10 +18,10 @@ using sim::SimState;
 
 struct Call {
   std::string_view entry;
-  std::string text;                                 // the call with its arguments, as written before it runs
-  std::function<int(SimState&)> model;              // the printer's answer when no fault stands in
-  std::function<std::string()> output = {};         // what the caller gets back, as written after the call
-  std::function<void(unsigned char)> storeByte = {}; // where a fault's stored byte goes
+  std::string text;                                   // the call with its arguments, as written before it runs
+  std::function<int(SimState&)> model;                // the printer's answer when no fault stands in
+  std::function<std::string()> output = {};           // what the caller gets back, as written after the call
+  std::function<void(unsigned char)> storeByte = {};  // where a fault's stored byte goes
 };
 
 int Answer(SimState& state, const Call& call, const std::optional<sim::Fault>& fault,
@@ -81,15 +81,14 @@ int THERMAL_CALL Port_Open(const char* portName, int32_t baudRate) {
 }
 
 int THERMAL_CALL Port_Close(void) {
-  return Run({.entry = "Port_Close", .text = "Port_Close()", .model = [](SimState& s) {
-                return s.printer.ClosePort();
-              }});
+  return Run(
+      {.entry = "Port_Close", .text = "Port_Close()", .model = [](SimState& s) { return s.printer.ClosePort(); }});
 }
 
 int THERMAL_CALL LBSERM(unsigned char errorMode) {
-  return Run({.entry = "LBSERM",
-              .text = "LBSERM(" + std::to_string(errorMode) + ")",
-              .model = [=](SimState& s) { return s.printer.SetErrorMode(errorMode); }});
+  return Run({.entry = "LBSERM", .text = "LBSERM(" + std::to_string(errorMode) + ")", .model = [=](SimState& s) {
+                return s.printer.SetErrorMode(errorMode);
+              }});
 }
 
 int THERMAL_CALL ErrorMessage(const char* prefix, int32_t status) {
@@ -127,9 +126,10 @@ int THERMAL_CALL LBERNRQ(unsigned char* errorNumber) {
               .text = "LBERNRQ()",
               .model = [=](SimState& s) { return s.printer.ReadErrorNumber(errorNumber); },
               .output = [=] { return errorNumber == nullptr ? std::string{} : std::to_string(*errorNumber); },
-              .storeByte = [=](unsigned char byte) {
-                if (errorNumber != nullptr) *errorNumber = byte;
-              }});
+              .storeByte =
+                  [=](unsigned char byte) {
+                    if (errorNumber != nullptr) *errorNumber = byte;
+                  }});
 }
 
 int THERMAL_CALL LBFSTRQ(TFiscalStatus* status) {
@@ -148,27 +148,27 @@ int THERMAL_CALL O_LBFSTRQ(unsigned char* count, TOldFiscalStatus* status) {
 }
 
 int THERMAL_CALL LBTRSHDR(unsigned char header) {
-  return Run({.entry = "LBTRSHDR",
-              .text = "LBTRSHDR(" + std::to_string(header) + ")",
-              .model = [=](SimState& s) { return s.printer.BeginReceipt(header); }});
+  return Run({.entry = "LBTRSHDR", .text = "LBTRSHDR(" + std::to_string(header) + ")", .model = [=](SimState& s) {
+                return s.printer.BeginReceipt(header);
+              }});
 }
 
 int THERMAL_CALL LBTRSLN(TTransLine* line) {
-  return Run({.entry = "LBTRSLN",
-              .text = "LBTRSLN(" + sim::TransLineRecord(line) + ")",
-              .model = [=](SimState& s) { return s.printer.AddLine(line); }});
+  return Run({.entry = "LBTRSLN", .text = "LBTRSLN(" + sim::TransLineRecord(line) + ")", .model = [=](SimState& s) {
+                return s.printer.AddLine(line);
+              }});
 }
 
 int THERMAL_CALL O_LBTRSLN(TTransLine* line) {
-  return Run({.entry = "O_LBTRSLN",
-              .text = "O_LBTRSLN(" + sim::TransLineRecord(line) + ")",
-              .model = [=](SimState& s) { return s.printer.AddLine(line); }});
+  return Run({.entry = "O_LBTRSLN", .text = "O_LBTRSLN(" + sim::TransLineRecord(line) + ")", .model = [=](SimState& s) {
+                return s.printer.AddLine(line);
+              }});
 }
 
 int THERMAL_CALL LBTRXEND1(TTransEnd* end) {
-  return Run({.entry = "LBTRXEND1",
-              .text = "LBTRXEND1(" + sim::TransEndRecord(end) + ")",
-              .model = [=](SimState& s) { return s.printer.EndReceipt(end); }});
+  return Run({.entry = "LBTRXEND1", .text = "LBTRXEND1(" + sim::TransEndRecord(end) + ")", .model = [=](SimState& s) {
+                return s.printer.EndReceipt(end);
+              }});
 }
 
 int THERMAL_CALL LBTREXIT_A(TTransExit* transExit) {

@@ -18,8 +18,8 @@ int TimeoutDialog() {
 }
 
 // A receipt line filled the way the driver fills it.
-TTransLine Line(unsigned char number, const char* name, const char* quantity, unsigned char vat,
-                const char* price, const char* value) {
+TTransLine Line(unsigned char number, const char* name, const char* quantity, unsigned char vat, const char* price,
+                const char* value) {
   TTransLine line{};
   line.LineNumber = number;
   line.Name = name;
@@ -104,24 +104,25 @@ TEST_F(EntryPoints, JournalsASessionOfTheNewCommandSet) {
   EXPECT_EQ(ErrorMessage("Drukarka: ", -25), 0);
   EXPECT_EQ(Port_Close(), 0);
 
-  EXPECT_EQ(sim::JournalLines(),
-            (Lines{
-                "SetTimeoutDialogFunc(callback) = 0",
-                "Port_Open(\"COM1\", 9600) = 0",
-                "LBSERM(3) = 0",
-                "GetStatus_Printer() = 0 -> [1,0,0]",
-                "GetStatus_CashRegister() = 0 -> [0,0,0,0]",
-                R"(LBFSTRQ(zeroed) = 0 -> ["23.00", "08.00", "05.00", "00.00", "**.**", "**.**", "**.**"])",
-                "LBTRSHDR(0) = 0",
-                "GetStatus_CashRegister() = 0 -> [0,0,1,0]",
-                R"(LBTRSLN({1, 0, "Mas\x92o", 0, "2.000", 'A', 0, "4.50", 0, "9.00", 0, "0.00"}) = 0)",
-                R"(LBTRSLN({2, 0, "Chleb \"razowy\"", 0, "1", 'B', 0, "4.00", 0, "4.00", 0, "0.00"}) = 0)",
-                R"(LBTRXEND1({[0,0,0,0,0,0,0], 1, 0, 0, 0, &0, "", "", "000123", 0, 0, 0, {0, "0"}, 0, {0, "0"}, 0, "13.00", 0, "13.00", 0, "0", 0, "0", {0, "0"}, 0, "0", {0, "0"}, {0, "0"}}) = 0)",
-                R"(LBTREXITCAN("", "") = -25)",
-                "LBERNRQ() = 0 -> 29",
-                R"(ErrorMessage("Drukarka: ", -25) = 0)",
-                "Port_Close() = 0",
-            }));
+  EXPECT_EQ(
+      sim::JournalLines(),
+      (Lines{
+          "SetTimeoutDialogFunc(callback) = 0",
+          "Port_Open(\"COM1\", 9600) = 0",
+          "LBSERM(3) = 0",
+          "GetStatus_Printer() = 0 -> [1,0,0]",
+          "GetStatus_CashRegister() = 0 -> [0,0,0,0]",
+          R"(LBFSTRQ(zeroed) = 0 -> ["23.00", "08.00", "05.00", "00.00", "**.**", "**.**", "**.**"])",
+          "LBTRSHDR(0) = 0",
+          "GetStatus_CashRegister() = 0 -> [0,0,1,0]",
+          R"(LBTRSLN({1, 0, "Mas\x92o", 0, "2.000", 'A', 0, "4.50", 0, "9.00", 0, "0.00"}) = 0)",
+          R"(LBTRSLN({2, 0, "Chleb \"razowy\"", 0, "1", 'B', 0, "4.00", 0, "4.00", 0, "0.00"}) = 0)",
+          R"(LBTRXEND1({[0,0,0,0,0,0,0], 1, 0, 0, 0, &0, "", "", "000123", 0, 0, 0, {0, "0"}, 0, {0, "0"}, 0, "13.00", 0, "13.00", 0, "0", 0, "0", {0, "0"}, 0, "0", {0, "0"}, {0, "0"}}) = 0)",
+          R"(LBTREXITCAN("", "") = -25)",
+          "LBERNRQ() = 0 -> 29",
+          R"(ErrorMessage("Drukarka: ", -25) = 0)",
+          "Port_Close() = 0",
+      }));
   EXPECT_EQ(sim::Printer().CompletedReceipts(), 1);
 }
 
@@ -143,15 +144,14 @@ TEST_F(EntryPoints, JournalsASessionOfTheOldCommandSet) {
   EXPECT_EQ(LBTREXIT_A(&good), 0);
   EXPECT_EQ(LBTREXIT_A(&cancel), -25);
 
-  EXPECT_EQ(sim::JournalLines(),
-            (Lines{
-                R"(O_LBFSTRQ(0, zeroed) = 0 -> 3, ["23.00", "08.00", "05.00", NULL, NULL, NULL])",
-                "LBTRSHDR(1) = 0",
-                R"(O_LBTRSLN({1, 0, "Woda", 0, "3", 'C', 7, "1.99", 0, "5.97", 0, "0.00"}) = 0)",
-                R"(LBTREXIT_A({1, 0, "101", 0, "0.00", 0, "5.98"}) = -25)",
-                R"(LBTREXIT_A({1, 0, "101", 0, "0.00", 0, "5.97"}) = 0)",
-                R"(LBTREXIT_A({0, 0, "101", 0, "0.00", 0, "0.00"}) = -25)",
-            }));
+  EXPECT_EQ(sim::JournalLines(), (Lines{
+                                     R"(O_LBFSTRQ(0, zeroed) = 0 -> 3, ["23.00", "08.00", "05.00", NULL, NULL, NULL])",
+                                     "LBTRSHDR(1) = 0",
+                                     R"(O_LBTRSLN({1, 0, "Woda", 0, "3", 'C', 7, "1.99", 0, "5.97", 0, "0.00"}) = 0)",
+                                     R"(LBTREXIT_A({1, 0, "101", 0, "0.00", 0, "5.98"}) = -25)",
+                                     R"(LBTREXIT_A({1, 0, "101", 0, "0.00", 0, "5.97"}) = 0)",
+                                     R"(LBTREXIT_A({0, 0, "101", 0, "0.00", 0, "0.00"}) = -25)",
+                                 }));
 }
 
 TEST_F(EntryPoints, JournalsWhatTheCallerPassedAndGotBack) {
@@ -191,28 +191,29 @@ TEST_F(EntryPoints, JournalsWhatTheCallerPassedAndGotBack) {
   EXPECT_EQ(LBTREXITCAN(nullptr, "\x01"), -25);
   EXPECT_EQ(LBSERM(200), -25);
 
-  EXPECT_EQ(sim::JournalLines(),
-            (Lines{
-                "GetStatus_Printer() = -10 -> [7,7,7]",
-                "LBERNRQ() = -10 -> 5",
-                "LBFSTRQ(zeroed) = -10 -> [NULL, NULL, NULL, NULL, NULL, NULL, NULL]",
-                "O_LBFSTRQ(9, dirty) = -10 -> 9, [NULL, NULL, NULL, NULL, NULL, NULL]",
-                R"(LBTRXEND1({[0,0,0,0,0,0,0], 1, 0, 0, 0, &4, "", "", NULL, 0, 0, 0, {0, "0"}, 0, NULL, 0, "1", 0, "1", 0, "0", 0, "0", {-1, NULL}, 0, "0", {0, "0"}, {0, "0"}}) = -10)",
-                R"(LBTRSLN({1, 0, "x", 0, "1", '|', 0, "1", 0, "1", 0, "0.00"}) = -10)",
-                R"(O_LBTRSLN({1, 0, NULL, 0, NULL, '\x00', 0, NULL, 0, NULL, 0, "0.00"}) = -10)",
-                "SetTimeoutDialogFunc(NULL) = 0",
-                "ErrorMessage(NULL, 0) = 0",
-                "Port_Open(NULL, 9600) = -4",
-                "Port_Open(\"COM1\", 9600) = 0",
-                "GetStatus_Printer() = -25",
-                "LBFSTRQ(NULL) = -25",
-                "O_LBFSTRQ(NULL, NULL) = -25",
-                "LBTRSLN(NULL) = -25",
-                "LBTRXEND1(NULL) = -25",
-                "LBTREXIT_A(NULL) = -25",
-                R"(LBTREXITCAN(NULL, "\x01") = -25)",
-                "LBSERM(200) = -25",
-            }));
+  EXPECT_EQ(
+      sim::JournalLines(),
+      (Lines{
+          "GetStatus_Printer() = -10 -> [7,7,7]",
+          "LBERNRQ() = -10 -> 5",
+          "LBFSTRQ(zeroed) = -10 -> [NULL, NULL, NULL, NULL, NULL, NULL, NULL]",
+          "O_LBFSTRQ(9, dirty) = -10 -> 9, [NULL, NULL, NULL, NULL, NULL, NULL]",
+          R"(LBTRXEND1({[0,0,0,0,0,0,0], 1, 0, 0, 0, &4, "", "", NULL, 0, 0, 0, {0, "0"}, 0, NULL, 0, "1", 0, "1", 0, "0", 0, "0", {-1, NULL}, 0, "0", {0, "0"}, {0, "0"}}) = -10)",
+          R"(LBTRSLN({1, 0, "x", 0, "1", '|', 0, "1", 0, "1", 0, "0.00"}) = -10)",
+          R"(O_LBTRSLN({1, 0, NULL, 0, NULL, '\x00', 0, NULL, 0, NULL, 0, "0.00"}) = -10)",
+          "SetTimeoutDialogFunc(NULL) = 0",
+          "ErrorMessage(NULL, 0) = 0",
+          "Port_Open(NULL, 9600) = -4",
+          "Port_Open(\"COM1\", 9600) = 0",
+          "GetStatus_Printer() = -25",
+          "LBFSTRQ(NULL) = -25",
+          "O_LBFSTRQ(NULL, NULL) = -25",
+          "LBTRSLN(NULL) = -25",
+          "LBTRXEND1(NULL) = -25",
+          "LBTREXIT_A(NULL) = -25",
+          R"(LBTREXITCAN(NULL, "\x01") = -25)",
+          "LBSERM(200) = -25",
+      }));
 }
 
 TEST_F(EntryPoints, ForcedResultStandsInForThePrinter) {
@@ -244,17 +245,16 @@ TEST_F(EntryPoints, ForcedResultStandsInForThePrinter) {
   EXPECT_EQ(Port_Close(), -1);
   EXPECT_TRUE(sim::Printer().PortOpen());
 
-  EXPECT_EQ(sim::JournalLines(),
-            (Lines{
-                "LBTRSHDR(0) = 0",
-                R"(LBTRSLN({1, 0, "Mleko", 0, "1", 'A', 0, "3.00", 0, "3.00", 0, "0.00"}) = -25)",
-                "LBERNRQ() = 0 -> 18",
-                "LBERNRQ() = 0 -> 99",
-                R"(LBTRSLN({1, 0, "Mleko", 0, "1", 'A', 0, "3.00", 0, "3.00", 0, "0.00"}) = 0)",
-                "GetStatus_Printer() = 0 -> [9,9,9]",
-                "LBFSTRQ(zeroed) = 0 -> [NULL, NULL, NULL, NULL, NULL, NULL, NULL]",
-                "Port_Close() = -1",
-            }));
+  EXPECT_EQ(sim::JournalLines(), (Lines{
+                                     "LBTRSHDR(0) = 0",
+                                     R"(LBTRSLN({1, 0, "Mleko", 0, "1", 'A', 0, "3.00", 0, "3.00", 0, "0.00"}) = -25)",
+                                     "LBERNRQ() = 0 -> 18",
+                                     "LBERNRQ() = 0 -> 99",
+                                     R"(LBTRSLN({1, 0, "Mleko", 0, "1", 'A', 0, "3.00", 0, "3.00", 0, "0.00"}) = 0)",
+                                     "GetStatus_Printer() = 0 -> [9,9,9]",
+                                     "LBFSTRQ(zeroed) = 0 -> [NULL, NULL, NULL, NULL, NULL, NULL, NULL]",
+                                     "Port_Close() = -1",
+                                 }));
 }
 
 TEST_F(EntryPoints, ErrorNumberFaultAloneLetsThePrinterAnswer) {

@@ -14,21 +14,33 @@
 namespace sim {
 
 // The library's sixteen entry point names.
-inline constexpr std::array<std::string_view, 16> kEntryPoints{
-    "Port_Open", "Port_Close",      "LBSERM",   "ErrorMessage", "SetTimeoutDialogFunc", "GetStatus_Printer",
-    "GetStatus_CashRegister",       "LBERNRQ",  "LBFSTRQ",      "O_LBFSTRQ",            "LBTRSHDR",
-    "LBTRSLN",   "O_LBTRSLN",       "LBTRXEND1", "LBTREXIT_A",  "LBTREXITCAN"};
+inline constexpr std::array<std::string_view, 16> kEntryPoints{"Port_Open",
+                                                               "Port_Close",
+                                                               "LBSERM",
+                                                               "ErrorMessage",
+                                                               "SetTimeoutDialogFunc",
+                                                               "GetStatus_Printer",
+                                                               "GetStatus_CashRegister",
+                                                               "LBERNRQ",
+                                                               "LBFSTRQ",
+                                                               "O_LBFSTRQ",
+                                                               "LBTRSHDR",
+                                                               "LBTRSLN",
+                                                               "O_LBTRSLN",
+                                                               "LBTRXEND1",
+                                                               "LBTREXIT_A",
+                                                               "LBTREXITCAN"};
 
 // True for one of the sixteen entry point names.
 bool IsEntryPoint(std::string_view name);
 
 struct Fault {
-  std::string entry{};                        // entry point name, e.g. "LBTRSLN"
-  unsigned call = 0;                          // 1 = its first call in this process; 0 = every call
-  std::optional<int> result{};                // forced result: the printer is not consulted
-  std::optional<unsigned char> errorNumber{}; // the printer's error number after the call
-  std::optional<unsigned char> storedByte{};  // LBERNRQ only: the byte it hands back
-  bool timeout = false;                       // call the timeout callback; -20 unless result is set
+  std::string entry{};                         // entry point name, e.g. "LBTRSLN"
+  unsigned call = 0;                           // 1 = its first call in this process; 0 = every call
+  std::optional<int> result{};                 // forced result: the printer is not consulted
+  std::optional<unsigned char> errorNumber{};  // the printer's error number after the call
+  std::optional<unsigned char> storedByte{};   // LBERNRQ only: the byte it hands back
+  bool timeout = false;                        // call the timeout callback; -20 unless result is set
 };
 
 class FaultPlan {

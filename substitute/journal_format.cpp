@@ -32,9 +32,7 @@ std::string Record(std::initializer_list<std::string> fields) {
   return out + "}";
 }
 
-std::string ZeroBytePointer(const unsigned char* byte) {
-  return byte == nullptr ? "NULL" : "&" + Number(*byte);
-}
+std::string ZeroBytePointer(const unsigned char* byte) { return byte == nullptr ? "NULL" : "&" + Number(*byte); }
 
 }  // namespace
 
@@ -92,26 +90,30 @@ std::string TransLineRecord(const TTransLine* line) {
 std::string TransEndRecord(const TTransEnd* end) {
   if (end == nullptr) return "NULL";
   const TTransEnd& e = *end;
-  return Record({ByteList(e.Reserved0), Number(e.Flag), Number(e.Reserved8), Number(e.Reserved9),
-                 Number(e.Reserved10), ZeroBytePointer(e.ZeroByte), QuotedText(e.SecondText),
-                 QuotedText(e.FirstText), QuotedText(e.ReceiptId), Number(e.Reserved27), Number(e.Reserved31),
-                 Number(e.Reserved35), TransValueRecord(e.ValueA), Number(e.Reserved43),
-                 TransValueRecord(e.ValueB), Number(e.Reserved51), QuotedText(e.Amount), Number(e.Reserved59),
-                 QuotedText(e.SecondAmount), Number(e.Reserved67), QuotedText(e.NumberText),
-                 Number(e.Reserved75), QuotedText(e.NumberTextAgain), TransValueRecord(e.ValueC),
-                 Number(e.Reserved87), QuotedText(e.ZeroText), TransValueRecord(e.ValueD),
-                 TransValueRecord(e.ValueE)});
+  return Record({ByteList(e.Reserved0),         Number(e.Flag),
+                 Number(e.Reserved8),           Number(e.Reserved9),
+                 Number(e.Reserved10),          ZeroBytePointer(e.ZeroByte),
+                 QuotedText(e.SecondText),      QuotedText(e.FirstText),
+                 QuotedText(e.ReceiptId),       Number(e.Reserved27),
+                 Number(e.Reserved31),          Number(e.Reserved35),
+                 TransValueRecord(e.ValueA),    Number(e.Reserved43),
+                 TransValueRecord(e.ValueB),    Number(e.Reserved51),
+                 QuotedText(e.Amount),          Number(e.Reserved59),
+                 QuotedText(e.SecondAmount),    Number(e.Reserved67),
+                 QuotedText(e.NumberText),      Number(e.Reserved75),
+                 QuotedText(e.NumberTextAgain), TransValueRecord(e.ValueC),
+                 Number(e.Reserved87),          QuotedText(e.ZeroText),
+                 TransValueRecord(e.ValueD),    TransValueRecord(e.ValueE)});
 }
 
 std::string TransExitRecord(const TTransExit* exit) {
   if (exit == nullptr) return "NULL";
   const TTransExit& x = *exit;
-  return Record({Number(x.Mode), Number(x.Reserved1), QuotedText(x.Code), Number(x.Reserved6),
-                 QuotedText(x.ZeroAmount), Number(x.Reserved14), QuotedText(x.Amount)});
+  return Record({Number(x.Mode), Number(x.Reserved1), QuotedText(x.Code), Number(x.Reserved6), QuotedText(x.ZeroAmount),
+                 Number(x.Reserved14), QuotedText(x.Amount)});
 }
 
-std::string JournalLine(std::string_view call, int result, std::string_view output,
-                        std::optional<int> callbackResult) {
+std::string JournalLine(std::string_view call, int result, std::string_view output, std::optional<int> callbackResult) {
   std::string line(call);
   line += " = " + Number(result);
   if (!output.empty()) line += " -> " + std::string(output);

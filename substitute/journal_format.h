@@ -33,8 +33,7 @@ std::string TransExitRecord(const TTransExit* exit);
 
 // `call = result`, then ` -> output` when output is not empty, then ` [timeout callback -> N]` when the
 // timeout callback ran.
-std::string JournalLine(std::string_view call, int result, std::string_view output,
-                        std::optional<int> callbackResult);
+std::string JournalLine(std::string_view call, int result, std::string_view output, std::optional<int> callbackResult);
 
 }  // namespace sim
 

@@ -14,8 +14,7 @@ TEST(JournalFormat, TextEscaping) {
   };
   for (const Case& c : {Case{"", "\"\""}, Case{"COM1", "\"COM1\""}, Case{"a \"b\" \\c", R"("a \"b\" \\c")"},
                         Case{"Mas\x92o", R"("Mas\x92o")"}, Case{"\x01\x1F\x7F\xFF", R"("\x01\x1F\x7F\xFF")"},
-                        Case{" ~'|", "\" ~'|\""}, Case{"tab\there\n", R"("tab\x09here\x0A")"},
-                        Case{nullptr, "NULL"}}) {
+                        Case{" ~'|", "\" ~'|\""}, Case{"tab\there\n", R"("tab\x09here\x0A")"}, Case{nullptr, "NULL"}}) {
     EXPECT_EQ(QuotedText(c.text), c.written) << c.written;
   }
 }

@@ -14,9 +14,7 @@ struct Applied {
   std::ostringstream complaints;
   int ignored = 0;
 
-  explicit Applied(std::string_view script) {
-    ignored = ApplyScript(script, "run.sim", printer, faults, complaints);
-  }
+  explicit Applied(std::string_view script) { ignored = ApplyScript(script, "run.sim", printer, faults, complaints); }
 };
 
 TEST(SimScript, AppliesEveryDirective) {
@@ -38,8 +36,8 @@ TEST(SimScript, AppliesEveryDirective) {
   const VirtualPrinter& printer = applied.printer;
   EXPECT_EQ(printer.PrinterStatus, (std::array<unsigned char, 3>{1, 1, 0}));
   EXPECT_EQ(printer.CashRegisterStatus, (std::array<unsigned char, 4>{0, 0, 1, 0}));
-  EXPECT_EQ(printer.RateTexts, (std::array<std::optional<std::string>, 7>{"22.00", "07.00", "", std::nullopt,
-                                                                           "**.**", "**.**", "05.00"}));
+  EXPECT_EQ(printer.RateTexts,
+            (std::array<std::optional<std::string>, 7>{"22.00", "07.00", "", std::nullopt, "**.**", "**.**", "05.00"}));
   EXPECT_EQ(printer.OldRateCount, 3);
   EXPECT_EQ(printer.ErrorNumber, 18);
 
@@ -70,12 +68,12 @@ TEST(SimScript, AppliesEveryDirective) {
 }
 
 TEST(SimScript, ReportsAndIgnoresMalformedLines) {
-  for (const char* line : {"paper-out", "printer-status 1 0", "printer-status 1 0 0 0", "printer-status 1 0 256",
-                           "cash-status 0 0 x 0", "rates 22.00 07.00 00.00 **.** **.** **.**",
-                           "rates 1 2 3 4 5 6 7 8", "old-rate-count", "old-rate-count -1", "error-number 18 1",
-                           "fail LBTRSLM 1 -25", "fail LBTRSLN -1 -25", "fail LBTRSLN 1", "fail LBTRSLN 1 x",
-                           "fail LBTRSLN 1 -25 256", "fail LBTRSLN 1 -25 18 1", "timeout LBTRSLN",
-                           "timeout LBTRSLN 1 -20x", "timeout lbtrsln 1"}) {
+  for (const char* line :
+       {"paper-out", "printer-status 1 0", "printer-status 1 0 0 0", "printer-status 1 0 256", "cash-status 0 0 x 0",
+        "rates 22.00 07.00 00.00 **.** **.** **.**", "rates 1 2 3 4 5 6 7 8", "old-rate-count", "old-rate-count -1",
+        "error-number 18 1", "fail LBTRSLM 1 -25", "fail LBTRSLN -1 -25", "fail LBTRSLN 1", "fail LBTRSLN 1 x",
+        "fail LBTRSLN 1 -25 256", "fail LBTRSLN 1 -25 18 1", "timeout LBTRSLN", "timeout LBTRSLN 1 -20x",
+        "timeout lbtrsln 1"}) {
     const Applied applied(std::string("error-number 5\n") + line + "\nold-rate-count 2\n");
     EXPECT_EQ(applied.ignored, 1) << line;
     const std::string complaint = applied.complaints.str();

@@ -19,8 +19,9 @@ constexpr const char* kReceiptRule = "----------------------------------------";
 // The printer prints the Mazovia code page; the paper file shows it as UTF-8 so that it can be read.
 std::string MazoviaToUtf8(const std::string& text) {
   static constexpr std::pair<unsigned char, const char*> kLetters[] = {
-      {0x86, "ą"}, {0x8D, "ć"}, {0x91, "ę"}, {0x92, "ł"}, {0xA4, "ń"}, {0xA2, "ó"}, {0x9E, "ś"}, {0xA6, "ź"}, {0xA7, "ż"},
-      {0x8F, "Ą"}, {0x95, "Ć"}, {0x90, "Ę"}, {0x9C, "Ł"}, {0xA5, "Ń"}, {0xA3, "Ó"}, {0x98, "Ś"}, {0xA0, "Ź"}, {0xA1, "Ż"},
+      {0x86, "ą"}, {0x8D, "ć"}, {0x91, "ę"}, {0x92, "ł"}, {0xA4, "ń"}, {0xA2, "ó"},
+      {0x9E, "ś"}, {0xA6, "ź"}, {0xA7, "ż"}, {0x8F, "Ą"}, {0x95, "Ć"}, {0x90, "Ę"},
+      {0x9C, "Ł"}, {0xA5, "Ń"}, {0xA3, "Ó"}, {0x98, "Ś"}, {0xA0, "Ź"}, {0xA1, "Ż"},
   };
   std::string out;
   for (const char c : text) {
@@ -47,9 +48,7 @@ bool ValidPortName(const char* name) {
   return error == std::errc{} && end == number.data() + number.size() && value >= 1 && value <= 256;
 }
 
-std::optional<Decimal> DecimalOf(const char* text) {
-  return text == nullptr ? std::nullopt : ParseDecimal(text);
-}
+std::optional<Decimal> DecimalOf(const char* text) { return text == nullptr ? std::nullopt : ParseDecimal(text); }
 
 std::string TextOf(const char* text) { return text == nullptr ? std::string{} : std::string(text); }
 
@@ -143,8 +142,7 @@ bool VirtualPrinter::VatUsable(unsigned char letter) const {
   return rate.has_value() && ParseDecimal(*rate).has_value();
 }
 
-std::optional<unsigned char> VirtualPrinter::CheckLine(const TTransLine& line,
-                                                       std::int64_t& valueHundredths) const {
+std::optional<unsigned char> VirtualPrinter::CheckLine(const TTransLine& line, std::int64_t& valueHundredths) const {
   if (line.LineNumber != static_cast<unsigned char>(lines_.size() + 1)) return kErrBadLineNumber;
   const size_t nameBytes = line.Name == nullptr ? 0 : std::strlen(line.Name);
   if (nameBytes == 0 || nameBytes > kMaxNameBytes) return kErrBadName;
@@ -195,9 +193,12 @@ int VirtualPrinter::ExitReceipt(const TTransExit* exit) {
   if (!portOpen_) return kPortClosed;
   if (exit == nullptr) return kPrinterRejected;
   switch (exit->Mode) {
-    case 0: return CancelReceipt();
-    case 1: return Complete(exit->Amount, nullptr);
-    default: return Reject(kErrNotAllowedNow);
+    case 0:
+      return CancelReceipt();
+    case 1:
+      return Complete(exit->Amount, nullptr);
+    default:
+      return Reject(kErrNotAllowedNow);
   }
 }
 

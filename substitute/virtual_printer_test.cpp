@@ -65,8 +65,7 @@ class VirtualPrinterTest : public ::testing::Test {
   void OpenReceiptOf13() {
     ASSERT_EQ(printer.BeginReceipt(0), kOk);
     ASSERT_EQ(Add(printer, {}), kOk);
-    ASSERT_EQ(Add(printer, {.number = 2, .name = "Chleb", .quantity = "1", .vat = 'B', .price = "4",
-                            .value = "4.00"}),
+    ASSERT_EQ(Add(printer, {.number = 2, .name = "Chleb", .quantity = "1", .vat = 'B', .price = "4", .value = "4.00"}),
               kOk);
   }
 
@@ -79,14 +78,13 @@ TEST(VirtualPrinterPort, OpensOnlyNamedComPortsAtStandardRates) {
     int baud;
     int result;
   };
-  for (const Case& c : {Case{"COM1", 9600, kOk}, Case{"COM256", 115200, kOk}, Case{"COM12", 1200, kOk},
-                        Case{"COM0", 9600, kBadPortName}, Case{"COM257", 9600, kBadPortName},
-                        Case{"COM01", 9600, kBadPortName}, Case{"COM", 9600, kBadPortName},
-                        Case{"com1", 9600, kBadPortName}, Case{"COM1 ", 9600, kBadPortName},
-                        Case{"COM+1", 9600, kBadPortName}, Case{"LPT1", 9600, kBadPortName},
-                        Case{nullptr, 9600, kBadPortName}, Case{"COM1", 9601, kBadBaudRate},
-                        Case{"COM1", 0, kBadBaudRate}, Case{"COM1", 230400, kBadBaudRate},
-                        Case{"COM0", 1, kBadPortName}}) {
+  for (const Case& c :
+       {Case{"COM1", 9600, kOk}, Case{"COM256", 115200, kOk}, Case{"COM12", 1200, kOk},
+        Case{"COM0", 9600, kBadPortName}, Case{"COM257", 9600, kBadPortName}, Case{"COM01", 9600, kBadPortName},
+        Case{"COM", 9600, kBadPortName}, Case{"com1", 9600, kBadPortName}, Case{"COM1 ", 9600, kBadPortName},
+        Case{"COM+1", 9600, kBadPortName}, Case{"LPT1", 9600, kBadPortName}, Case{nullptr, 9600, kBadPortName},
+        Case{"COM1", 9601, kBadBaudRate}, Case{"COM1", 0, kBadBaudRate}, Case{"COM1", 230400, kBadBaudRate},
+        Case{"COM0", 1, kBadPortName}}) {
     VirtualPrinter printer;
     EXPECT_EQ(printer.OpenPort(c.name, c.baud), c.result) << (c.name ? c.name : "NULL") << ' ' << c.baud;
     EXPECT_EQ(printer.PortOpen(), c.result == kOk);
@@ -246,11 +244,10 @@ TEST_F(VirtualPrinterTest, ValueMustBeQuantityTimesPriceRoundedHalfUp) {
   };
   ASSERT_EQ(printer.BeginReceipt(0), kOk);
   unsigned char number = 1;
-  for (const Case& c : {Case{"3", "0.335", "1.01", true}, Case{"3", "0.335", "1.00", false},
-                        Case{"0.333", "1.50", "0.50", true}, Case{"0.333", "1.50", "0.49", false},
-                        Case{"1", "0.004", "0.00", true}, Case{"1", "0.004", "0", true},
-                        Case{"2.5", "4", "10", true}, Case{"1", "0", "0.00", true},
-                        Case{"1.000", "12.30", "12.3", true}}) {
+  for (const Case& c :
+       {Case{"3", "0.335", "1.01", true}, Case{"3", "0.335", "1.00", false}, Case{"0.333", "1.50", "0.50", true},
+        Case{"0.333", "1.50", "0.49", false}, Case{"1", "0.004", "0.00", true}, Case{"1", "0.004", "0", true},
+        Case{"2.5", "4", "10", true}, Case{"1", "0", "0.00", true}, Case{"1.000", "12.30", "12.3", true}}) {
     const int result = Add(printer, {.number = number, .quantity = c.quantity, .price = c.price, .value = c.value});
     EXPECT_EQ(result, c.accepted ? kOk : kPrinterRejected) << c.quantity << " x " << c.price << " = " << c.value;
     if (result == kOk) ++number;
@@ -261,9 +258,8 @@ TEST_F(VirtualPrinterTest, ValueMustBeQuantityTimesPriceRoundedHalfUp) {
 TEST_F(VirtualPrinterTest, LineNumbersWrapAfter255) {
   ASSERT_EQ(printer.BeginReceipt(0), kOk);
   for (int n = 1; n <= 255; ++n) {
-    ASSERT_EQ(Add(printer, {.number = static_cast<unsigned char>(n), .quantity = "1", .price = "0.01",
-                            .value = "0.01"}),
-              kOk)
+    ASSERT_EQ(
+        Add(printer, {.number = static_cast<unsigned char>(n), .quantity = "1", .price = "0.01", .value = "0.01"}), kOk)
         << n;
   }
   EXPECT_EQ(Add(printer, {.number = 1, .quantity = "1", .price = "0.01", .value = "0.01"}), kPrinterRejected);
@@ -305,10 +301,9 @@ TEST_F(VirtualPrinterTest, ReceiptStates) {
       {"old cancel without receipt", [](VirtualPrinter& p) { return Exit(p, 0, "0.00"); }, kPrinterRejected,
        kErrNoTransactionToEnd, false},
       {"open", [](VirtualPrinter& p) { return p.BeginReceipt(0); }, kOk, 0, true},
-      {"open again", [](VirtualPrinter& p) { return p.BeginReceipt(0); }, kPrinterRejected, kErrNotAllowedNow,
+      {"open again", [](VirtualPrinter& p) { return p.BeginReceipt(0); }, kPrinterRejected, kErrNotAllowedNow, true},
+      {"unknown exit mode", [](VirtualPrinter& p) { return Exit(p, 2, "0.00"); }, kPrinterRejected, kErrNotAllowedNow,
        true},
-      {"unknown exit mode", [](VirtualPrinter& p) { return Exit(p, 2, "0.00"); }, kPrinterRejected,
-       kErrNotAllowedNow, true},
       {"old cancel", [](VirtualPrinter& p) { return Exit(p, 0, "0.00"); }, kOk, 0, false},
       {"reopen", [](VirtualPrinter& p) { return p.BeginReceipt(1); }, kOk, 0, true},
       {"line", [](VirtualPrinter& p) { return Add(p, {}); }, kOk, 0, true},

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-
 #include <string>
 #include <vector>
 
@@ -50,10 +49,11 @@ std::vector<std::string> Entries(const std::vector<std::string>& calls) {
 }
 
 std::string WorkedExampleJob() {
-  return W("[HEADER]\r\nCOMMENT 1=Paragon 000123\r\n"
-           "[POSITION01]\r\nVAT=22\r\nDESCR=Masło\r\nPRICE=4.500\r\nQUANT=2.000\r\nVALUE=9.000\r\n"
-           "[POSITION02]\r\nVAT=7\r\nDESCR=Śliwki\r\nPRICE=3.20\r\nQUANT=1.250\r\nVALUE=4.00\r\n"
-           "[FOOTER]\r\nTOTAL=13.000\r\n[DRIVER TEST]\r\nCODE=17\r\n");
+  return W(
+      "[HEADER]\r\nCOMMENT 1=Paragon 000123\r\n"
+      "[POSITION01]\r\nVAT=22\r\nDESCR=Masło\r\nPRICE=4.500\r\nQUANT=2.000\r\nVALUE=9.000\r\n"
+      "[POSITION02]\r\nVAT=7\r\nDESCR=Śliwki\r\nPRICE=3.20\r\nQUANT=1.250\r\nVALUE=4.00\r\n"
+      "[FOOTER]\r\nTOTAL=13.000\r\n[DRIVER TEST]\r\nCODE=17\r\n");
 }
 
 class DriverRunTest : public ::testing::Test {
@@ -70,19 +70,21 @@ TEST_F(DriverRunTest, WorkedExampleInTheNewCommandSet) {
 
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(run.Stderr, "");
-  EXPECT_THAT(run.Calls,
-              ElementsAre("SetTimeoutDialogFunc(callback) = 0", "Port_Open(\"COM2\", 9600) = 0", "LBSERM(3) = 0",
-                          "GetStatus_Printer() = 0 -> [1,0,0]", "GetStatus_CashRegister() = 0 -> [0,0,0,0]",
-                          "LBFSTRQ(zeroed) = 0 -> [\"22.00\", \"07.00\", \"00.00\", \"**.**\", \"**.**\", \"**.**\", \"**.**\"]",
-                          "LBTRSHDR(0) = 0",
-                          "LBTRSLN({1, 0, \"Mas\\x92o\", 0, \"2.000\", 'A', 0, \"4.50\", 0, \"9.00\", 0, \"0.00\"}) = 0",
-                          "LBTRSLN({2, 0, \"\\x98liwki\", 0, \"1.250\", 'B', 0, \"3.20\", 0, \"4.00\", 0, \"0.00\"}) = 0",
-                          "LBTRXEND1({[0,0,0,0,0,0,0], 1, 0, 0, 0, &0, \"\", \"\", \"000123\", 0, 0, 0, {0, \"0\"}, 0, "
-                          "{0, \"0\"}, 0, \"13.00\", 0, \"13.00\", 0, \"0\", 0, \"0\", {0, \"0\"}, 0, \"0\", {0, \"0\"}, "
-                          "{0, \"0\"}}) = 0",
-                          "LBERNRQ() = 0 -> 0",
-                          "LBFSTRQ(zeroed) = 0 -> [\"22.00\", \"07.00\", \"00.00\", \"**.**\", \"**.**\", \"**.**\", \"**.**\"]",
-                          "Port_Close() = 0"));
+  EXPECT_THAT(
+      run.Calls,
+      ElementsAre(
+          "SetTimeoutDialogFunc(callback) = 0", "Port_Open(\"COM2\", 9600) = 0", "LBSERM(3) = 0",
+          "GetStatus_Printer() = 0 -> [1,0,0]", "GetStatus_CashRegister() = 0 -> [0,0,0,0]",
+          "LBFSTRQ(zeroed) = 0 -> [\"22.00\", \"07.00\", \"00.00\", \"**.**\", \"**.**\", \"**.**\", \"**.**\"]",
+          "LBTRSHDR(0) = 0",
+          "LBTRSLN({1, 0, \"Mas\\x92o\", 0, \"2.000\", 'A', 0, \"4.50\", 0, \"9.00\", 0, \"0.00\"}) = 0",
+          "LBTRSLN({2, 0, \"\\x98liwki\", 0, \"1.250\", 'B', 0, \"3.20\", 0, \"4.00\", 0, \"0.00\"}) = 0",
+          "LBTRXEND1({[0,0,0,0,0,0,0], 1, 0, 0, 0, &0, \"\", \"\", \"000123\", 0, 0, 0, {0, \"0\"}, 0, "
+          "{0, \"0\"}, 0, \"13.00\", 0, \"13.00\", 0, \"0\", 0, \"0\", {0, \"0\"}, 0, \"0\", {0, \"0\"}, "
+          "{0, \"0\"}}) = 0",
+          "LBERNRQ() = 0 -> 0",
+          "LBFSTRQ(zeroed) = 0 -> [\"22.00\", \"07.00\", \"00.00\", \"**.**\", \"**.**\", \"**.**\", \"**.**\"]",
+          "Port_Close() = 0"));
   EXPECT_EQ(fixture.Get("STATUS.INI"), Status("Operacja poprawna", 0));
   EXPECT_EQ(fixture.Get("PARAGONY/LOG/000123.log"),
             CrLf({"Nowa homologacja", "Otwierany port: COM2 Powodzenie",
@@ -99,16 +101,17 @@ TEST_F(DriverRunTest, WorkedExampleInTheOldCommandSet) {
   const DriverRun run = fixture.Run({"3", "S"}, kRates);
 
   EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_THAT(run.Calls,
-              ElementsAre("SetTimeoutDialogFunc(callback) = 0", "Port_Open(\"COM3\", 9600) = 0", "LBSERM(3) = 0",
-                          "GetStatus_Printer() = 0 -> [1,0,0]", "GetStatus_CashRegister() = 0 -> [0,0,0,0]",
-                          "O_LBFSTRQ(0, zeroed) = 0 -> 6, [\"22.00\", \"07.00\", \"00.00\", \"**.**\", \"**.**\", \"**.**\"]",
-                          "LBTRSHDR(0) = 0",
-                          "O_LBTRSLN({1, 0, \"Mas\\x92o\", 0, \"2.000\", 'A', 0, \"4.50\", 0, \"9.00\", 0, \"0.00\"}) = 0",
-                          "O_LBTRSLN({2, 0, \"\\x98liwki\", 0, \"1.250\", 'B', 0, \"3.20\", 0, \"4.00\", 0, \"0.00\"}) = 0",
-                          "LBTREXIT_A({1, 0, \"101\", 0, \"0.00\", 0, \"13.00\"}) = 0", "LBERNRQ() = 0 -> 0",
-                          "O_LBFSTRQ(0, zeroed) = 0 -> 6, [\"22.00\", \"07.00\", \"00.00\", \"**.**\", \"**.**\", \"**.**\"]",
-                          "Port_Close() = 0"));
+  EXPECT_THAT(
+      run.Calls,
+      ElementsAre("SetTimeoutDialogFunc(callback) = 0", "Port_Open(\"COM3\", 9600) = 0", "LBSERM(3) = 0",
+                  "GetStatus_Printer() = 0 -> [1,0,0]", "GetStatus_CashRegister() = 0 -> [0,0,0,0]",
+                  "O_LBFSTRQ(0, zeroed) = 0 -> 6, [\"22.00\", \"07.00\", \"00.00\", \"**.**\", \"**.**\", \"**.**\"]",
+                  "LBTRSHDR(0) = 0",
+                  "O_LBTRSLN({1, 0, \"Mas\\x92o\", 0, \"2.000\", 'A', 0, \"4.50\", 0, \"9.00\", 0, \"0.00\"}) = 0",
+                  "O_LBTRSLN({2, 0, \"\\x98liwki\", 0, \"1.250\", 'B', 0, \"3.20\", 0, \"4.00\", 0, \"0.00\"}) = 0",
+                  "LBTREXIT_A({1, 0, \"101\", 0, \"0.00\", 0, \"13.00\"}) = 0", "LBERNRQ() = 0 -> 0",
+                  "O_LBFSTRQ(0, zeroed) = 0 -> 6, [\"22.00\", \"07.00\", \"00.00\", \"**.**\", \"**.**\", \"**.**\"]",
+                  "Port_Close() = 0"));
   EXPECT_EQ(fixture.Get("STATUS.INI"), Status("Operacja poprawna", 0));
   EXPECT_EQ(fixture.Get("PARAGONY/LOG/000123.log"),
             CrLf({"Stara homologacja", "Otwierany port: COM3 Powodzenie",
@@ -124,7 +127,7 @@ struct Outcome {
   std::string script;
   std::vector<std::string> newSetCalls;
   std::string status;
-  std::vector<std::string> lastLogLines;  // new command set
+  std::vector<std::string> lastLogLines;      // new command set
   std::vector<std::string> oldSetCalls = {};  // when empty: the new set's calls with the old set's commands
 };
 
@@ -132,9 +135,12 @@ void PrintTo(const Outcome& outcome, std::ostream* os) { *os << outcome.name; }
 
 std::vector<std::string> OldSet(std::vector<std::string> calls) {
   for (auto& c : calls) {
-    if (c == "LBFSTRQ") c = "O_LBFSTRQ";
-    else if (c == "LBTRSLN") c = "O_LBTRSLN";
-    else if (c == "LBTRXEND1" || c == "LBTREXITCAN") c = "LBTREXIT_A";
+    if (c == "LBFSTRQ")
+      c = "O_LBFSTRQ";
+    else if (c == "LBTRSLN")
+      c = "O_LBTRSLN";
+    else if (c == "LBTRXEND1" || c == "LBTREXITCAN")
+      c = "LBTREXIT_A";
   }
   return calls;
 }
@@ -176,56 +182,67 @@ const std::vector<std::string> kReport = {"LBERNRQ", "LBFSTRQ"};
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, OutcomeTest,
     ::testing::Values(
-        Outcome{"PortDoesNotOpen", "fail Port_Open 1 -4\n",
-                {"SetTimeoutDialogFunc", "Port_Open", "LBERNRQ", "LBFSTRQ", "LBTREXITCAN", "Port_Close"},
-                Status(W("Błąd CreateFile (port)"), 255, "-4"),
-                {W("Otwierany port: COM1 Błąd"), W("(NH) Odwołanie transakcji: *"), "Koniec paragonu"},
-                // the old set's cancel shows the library's notice when it fails
-                {"SetTimeoutDialogFunc", "Port_Open", "LBERNRQ", "O_LBFSTRQ", "LBTREXIT_A", "ErrorMessage",
-                 "Port_Close"}},
-        Outcome{"PrinterNotOnLine", "printer-status 0 1 1\n",
+        Outcome{
+            "PortDoesNotOpen",
+            "fail Port_Open 1 -4\n",
+            {"SetTimeoutDialogFunc", "Port_Open", "LBERNRQ", "LBFSTRQ", "LBTREXITCAN", "Port_Close"},
+            Status(W("Błąd CreateFile (port)"), 255, "-4"),
+            {W("Otwierany port: COM1 Błąd"), W("(NH) Odwołanie transakcji: *"), "Koniec paragonu"},
+            // the old set's cancel shows the library's notice when it fails
+            {"SetTimeoutDialogFunc", "Port_Open", "LBERNRQ", "O_LBFSTRQ", "LBTREXIT_A", "ErrorMessage", "Port_Close"}},
+        Outcome{"PrinterNotOnLine",
+                "printer-status 0 1 1\n",
                 Then({"SetTimeoutDialogFunc", "Port_Open", "LBSERM", "GetStatus_Printer"},
                      {"LBERNRQ", "LBFSTRQ", "Port_Close"}),
                 Status("Drukarka nie jest on-line", 255, "-1"),
                 {"Otwierany port: COM1 Powodzenie", "Koniec paragonu"}},
-        Outcome{"NoPaper", "printer-status 1 5 0\n",
+        Outcome{"NoPaper",
+                "printer-status 1 5 0\n",
                 Then({"SetTimeoutDialogFunc", "Port_Open", "LBSERM", "GetStatus_Printer"},
                      {"LBERNRQ", "LBFSTRQ", "Port_Close"}),
                 Status(W("Brak papieru lub akumulator rozładowany"), 255, "-1"),
                 {"Otwierany port: COM1 Powodzenie", "Koniec paragonu"}},
-        Outcome{"MechanismFault", "printer-status 1 0 2\n",
+        Outcome{"MechanismFault",
+                "printer-status 1 0 2\n",
                 Then({"SetTimeoutDialogFunc", "Port_Open", "LBSERM", "GetStatus_Printer"},
                      {"LBERNRQ", "LBFSTRQ", "Port_Close"}),
                 Status(W("Błąd mechanizmu/sterownika"), 255, "-1"),
                 {"Otwierany port: COM1 Powodzenie", "Koniec paragonu"}},
-        Outcome{"TransactionInProgress", "cash-status 1 1 1 1\n", Then(kOpened, {"LBERNRQ", "LBFSTRQ", "Port_Close"}),
+        Outcome{"TransactionInProgress",
+                "cash-status 1 1 1 1\n",
+                Then(kOpened, {"LBERNRQ", "LBFSTRQ", "Port_Close"}),
                 Status("Drukarka jest w trybie transakcji", 255, "-1"),
                 {"Otwierany port: COM1 Powodzenie", "Koniec paragonu"}},
-        Outcome{"StatusQueryFails", "fail GetStatus_Printer 1 -20\n",
+        Outcome{"StatusQueryFails",
+                "fail GetStatus_Printer 1 -20\n",
                 {"SetTimeoutDialogFunc", "Port_Open", "LBSERM", "GetStatus_Printer", "LBERNRQ", "LBFSTRQ",
                  "LBTREXITCAN", "Port_Close"},
                 Status(W("Zupełny brak odpowiedzi (w wyznaczonym czasie)"), 255, "-20"),
                 {"Otwierany port: COM1 Powodzenie", W("(NH) Odwołanie transakcji: *"), "Koniec paragonu"},
                 {"SetTimeoutDialogFunc", "Port_Open", "LBSERM", "GetStatus_Printer", "LBERNRQ", "O_LBFSTRQ",
                  "LBTREXIT_A", "ErrorMessage", "Port_Close"}},
-        Outcome{"RateQueryFails", "fail LBFSTRQ 1 -21\nfail O_LBFSTRQ 1 -21\n",
+        Outcome{"RateQueryFails",
+                "fail LBFSTRQ 1 -21\nfail O_LBFSTRQ 1 -21\n",
                 Then(kOpened, {"LBFSTRQ", "LBERNRQ", "LBFSTRQ", "LBTREXITCAN", "Port_Close"}),
                 Status(W("Za długie oczekiwanie na odpowiedź (na odbiór całej ramki)"), 255, "-21"),
                 {"Otwierany port: COM1 Powodzenie", W("(NH) Odwołanie transakcji: *"), "Koniec paragonu"},
                 Then(kOpened, {"O_LBFSTRQ", "LBERNRQ", "O_LBFSTRQ", "LBTREXIT_A", "ErrorMessage", "Port_Close"})},
-        Outcome{"HeaderFails", "fail LBTRSHDR 1 -8\n",
+        Outcome{"HeaderFails",
+                "fail LBTRSHDR 1 -8\n",
                 Then(kOpened, {"LBFSTRQ", "LBTRSHDR", "LBERNRQ", "LBFSTRQ", "LBTREXITCAN", "Port_Close"}),
                 Status(W("Błąd funkcji WriteFile (port)"), 255, "-8"),
                 {W("(NH) Odwołanie transakcji: *"), "Koniec paragonu"},
                 Then(kOpened,
                      {"O_LBFSTRQ", "LBTRSHDR", "LBERNRQ", "O_LBFSTRQ", "LBTREXIT_A", "ErrorMessage", "Port_Close"})},
-        Outcome{"LineRejectedByThePrinter", "fail LBTRSLN 2 -25 18\nfail O_LBTRSLN 2 -25 18\n",
-                Then(kOpened, {"LBFSTRQ", "LBTRSHDR", "LBTRSLN", "LBTRSLN", "LBERNRQ", "LBFSTRQ", "LBTREXITCAN",
-                               "Port_Close"}),
+        Outcome{"LineRejectedByThePrinter",
+                "fail LBTRSLN 2 -25 18\nfail O_LBTRSLN 2 -25 18\n",
+                Then(kOpened,
+                     {"LBFSTRQ", "LBTRSHDR", "LBTRSLN", "LBTRSLN", "LBERNRQ", "LBFSTRQ", "LBTREXITCAN", "Port_Close"}),
                 Status(W("Błędne oznaczenie stawki PTU"), 18),
                 {"(NH) Linia paragonu:   2*\x98liwki*1.250*3.20*4.00*B", W("(NH) Odwołanie transakcji: *"),
                  "Koniec paragonu"}},
-        Outcome{"EndFails", "fail LBTRXEND1 1 -25 27\nfail LBTREXIT_A 1 -25 27\n",
+        Outcome{"EndFails",
+                "fail LBTRXEND1 1 -25 27\nfail LBTREXIT_A 1 -25 27\n",
                 Then(kOpened, {"LBFSTRQ", "LBTRSHDR", "LBTRSLN", "LBTRSLN", "LBTRXEND1", "LBERNRQ", "LBFSTRQ",
                                "LBTREXITCAN", "Port_Close"}),
                 Status(W("Błędna suma całkowita"), 27),
@@ -233,19 +250,25 @@ INSTANTIATE_TEST_SUITE_P(
                  "Koniec paragonu"},
                 Then(kOpened, {"O_LBFSTRQ", "LBTRSHDR", "O_LBTRSLN", "O_LBTRSLN", "LBTREXIT_A", "ErrorMessage",
                                "LBERNRQ", "O_LBFSTRQ", "LBTREXIT_A", "Port_Close"})},
-        Outcome{"AllWell", "",
-                Then(kOpened, {"LBFSTRQ", "LBTRSHDR", "LBTRSLN", "LBTRSLN", "LBTRXEND1", "LBERNRQ", "LBFSTRQ",
-                               "Port_Close"}),
-                Status("Operacja poprawna", 0), {W("(NH) Zakończenie transakcji: **000123*13.00*13.00"), "Koniec paragonu"}},
-        Outcome{"CloseFailsAfterAllWell", "fail Port_Close 1 -1\n",
+        Outcome{"AllWell",
+                "",
+                Then(kOpened,
+                     {"LBFSTRQ", "LBTRSHDR", "LBTRSLN", "LBTRSLN", "LBTRXEND1", "LBERNRQ", "LBFSTRQ", "Port_Close"}),
+                Status("Operacja poprawna", 0),
+                {W("(NH) Zakończenie transakcji: **000123*13.00*13.00"), "Koniec paragonu"}},
+        Outcome{"CloseFailsAfterAllWell",
+                "fail Port_Close 1 -1\n",
                 Then(kOpened, {"LBFSTRQ", "LBTRSHDR", "LBTRSLN", "LBTRSLN", "LBTRXEND1", "LBERNRQ", "LBFSTRQ",
                                "Port_Close", "LBERNRQ", "LBFSTRQ"}),
-                LaterStatus(W("Wystąpił błąd (ogólny)"), 255, "-1"), {"Koniec paragonu"}},
-        Outcome{"TimeoutDuringALine", "timeout LBTRSLN 2\ntimeout O_LBTRSLN 2\n",
+                LaterStatus(W("Wystąpił błąd (ogólny)"), 255, "-1"),
+                {"Koniec paragonu"}},
+        Outcome{"TimeoutDuringALine",
+                "timeout LBTRSLN 2\ntimeout O_LBTRSLN 2\n",
                 Then(kOpened, {"LBFSTRQ", "LBTRSHDR", "LBTRSLN", "LBTRSLN", "Port_Close"}),
                 Status(W("Brak odpowiedzi drukarki (wyłączona, off line) ?"), 100),
                 {"(NH) Linia paragonu:   2*\x98liwki*1.250*3.20*4.00*B", "Koniec paragonu"}},
-        Outcome{"TimeoutAndFailingClose", "timeout LBTRSHDR 1\nfail Port_Close 1 -1\n",
+        Outcome{"TimeoutAndFailingClose",
+                "timeout LBTRSHDR 1\nfail Port_Close 1 -1\n",
                 Then(kOpened, {"LBFSTRQ", "LBTRSHDR", "Port_Close"}),
                 Status(W("Brak odpowiedzi drukarki (wyłączona, off line) ?"), 100),
                 {"(NH) Odczyt stawek: 22.00*07.00*00.00***.*****.*****.*****.**", "Koniec paragonu"}}),
@@ -288,8 +311,15 @@ TEST_F(DriverRunTest, SecondArgumentSelectsTheCommandSet) {
     std::string argument;
     bool oldSet;
   };
-  for (const Case& c : std::vector<Case>{{"s", true}, {"S", true}, {"sS", true}, {"Ss", false}, {"ss", false},
-                                          {"SS", false}, {"x", false}, {"-s", false}, {"", false}}) {
+  for (const Case& c : std::vector<Case>{{"s", true},
+                                         {"S", true},
+                                         {"sS", true},
+                                         {"Ss", false},
+                                         {"ss", false},
+                                         {"SS", false},
+                                         {"x", false},
+                                         {"-s", false},
+                                         {"", false}}) {
     const DriverRun run = fixture.Run({"1", c.argument}, kRates);
     const auto entries = Entries(run.Calls);
     const bool usedOldSet = std::find(entries.begin(), entries.end(), "O_LBTRSLN") != entries.end();
@@ -301,18 +331,21 @@ TEST_F(DriverRunTest, SecondArgumentSelectsTheCommandSet) {
 TEST_F(DriverRunTest, NoJobFileStillMakesAnEmptyReceipt) {
   ::unlink(fixture.File("PARAGON.INI").c_str());
   const DriverRun run = fixture.Run({}, kRates);
-  EXPECT_THAT(Entries(run.Calls),
-              ElementsAreArray(Then(kOpened, {"LBFSTRQ", "LBTRSHDR", "LBTRXEND1", "LBERNRQ", "LBFSTRQ", "Port_Close"})));
+  EXPECT_THAT(
+      Entries(run.Calls),
+      ElementsAreArray(Then(kOpened, {"LBFSTRQ", "LBTRSHDR", "LBTRXEND1", "LBERNRQ", "LBFSTRQ", "Port_Close"})));
   EXPECT_THAT(run.Calls[7], HasSubstr("\"\", \"\", \"\", 0, 0, 0, {0, \"0\"}, 0, {0, \"0\"}, 0, \"0\", 0, \"0\""));
   EXPECT_EQ(fixture.Get("STATUS.INI"), Status("Operacja poprawna", 0, "", ""));
 }
 
 TEST_F(DriverRunTest, EarlierStatusKeysKeepTheirPlacesAndOtherContentStays) {
-  fixture.Put("STATUS.INI", "[HOST]\r\nNOTE=keep me\r\n[DRIVER STATUS]\r\nERROR=5\r\nINTERNAL ERROR=-3\r\n"
-                            "ERROR DESCRIPTION=old\r\nVERSION=1.0\r\nCODE=99\r\n");
+  fixture.Put("STATUS.INI",
+              "[HOST]\r\nNOTE=keep me\r\n[DRIVER STATUS]\r\nERROR=5\r\nINTERNAL ERROR=-3\r\n"
+              "ERROR DESCRIPTION=old\r\nVERSION=1.0\r\nCODE=99\r\n");
   fixture.Run({}, kRates);
-  EXPECT_EQ(fixture.Get("STATUS.INI"), "[HOST]\r\nNOTE=keep me\r\n[DRIVER STATUS]\r\nERROR=0\r\n"
-                                       "ERROR DESCRIPTION=Operacja poprawna\r\nVERSION=2.1.1.4\r\nCODE=17\r\n");
+  EXPECT_EQ(fixture.Get("STATUS.INI"),
+            "[HOST]\r\nNOTE=keep me\r\n[DRIVER STATUS]\r\nERROR=0\r\n"
+            "ERROR DESCRIPTION=Operacja poprawna\r\nVERSION=2.1.1.4\r\nCODE=17\r\n");
 }
 
 TEST_F(DriverRunTest, LoggingIsOffWithoutTheArchiveDirectory) {
@@ -394,7 +427,8 @@ TEST_F(DriverRunTest, RunLogCloseFailureOverridesTheFinalReport) {
 TEST_F(DriverRunTest, ArbitraryJobFilesNeverCrashTheDriver) {
   unsigned state = 12345;
   const auto next = [&state] { return state = state * 1103515245u + 12345u; };
-  static const char kAlphabet[] = "[]=;\"' \r\n\tPOSITIONVATDESCRPRICEQUANTVALUEHEADERFOOTERTOTAL0123456789.,-\xB3\x8C\x00";
+  static const char kAlphabet[] =
+      "[]=;\"' \r\n\tPOSITIONVATDESCRPRICEQUANTVALUEHEADERFOOTERTOTAL0123456789.,-\xB3\x8C\x00";
   const std::string alphabet(kAlphabet, sizeof kAlphabet - 1);
   for (int round = 0; round < 12; ++round) {
     std::string job = round % 2 == 0 ? JobWithPositions(3) : std::string();

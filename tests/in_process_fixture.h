@@ -55,7 +55,9 @@ class InProcessTest : public ::testing::Test {
     for (const auto& call : TakeCalls()) names.push_back(call.substr(0, call.find('(')));
     return names;
   }
-  void Fail(const std::string& entry, unsigned call, int result) { sim::Faults().Add({.entry = entry, .call = call, .result = result}); }
+  void Fail(const std::string& entry, unsigned call, int result) {
+    sim::Faults().Add({.entry = entry, .call = call, .result = result});
+  }
 
   ScratchWorkingDir dir;
 };
