@@ -1,15 +1,12 @@
 #include "command/thermal_func.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "command/thermal_service_library.h"
 #include "jobfile/job_file.h"
 #include "platform/cp1250.h"
 #include "platform/file_system.h"
+#include "platform/number_text.h"
 
 bool NewHomologation = true;
 bool LogEnabled = false;
@@ -27,12 +24,6 @@ constexpr const char* kLogFileName = "drv.log";
 constexpr char kArchiveReplaced[] = {'/', '\\', '?', '%', '*', ':', '|', '"', '<', '>', '.', ' '};
 
 std::string TextOrEmpty(const char* text) { return text == nullptr ? std::string() : std::string(text); }
-
-// A number right-aligned in a field of three characters, wider when it needs more room.
-std::string RightAligned3(unsigned number) {
-  std::string digits = std::to_string(number);
-  return digits.size() < 3 ? std::string(3 - digits.size(), ' ') + digits : digits;
-}
 
 std::string WithFirstCommaAsPoint(std::string amount) {
   const auto comma = amount.find(',');
@@ -151,8 +142,8 @@ int MyTransLine(unsigned char lineNumber, const std::string& name, const std::st
   line.Price = price.c_str();
   line.Value = value.c_str();
   line.ZeroAmount = kZeroAmount.c_str();
-  MyLog(RunLog, std::string(NewHomologation ? "(NH)" : "(SH)") + " Linia paragonu: " + RightAligned3(lineNumber) + "*" +
-                    name + "*" + quantity + "*" + price + "*" + value + "*" + std::string(1, vatLetter));
+  MyLog(RunLog, std::string(NewHomologation ? "(NH)" : "(SH)") + " Linia paragonu: " + RightAligned(lineNumber, 3) +
+                    "*" + name + "*" + quantity + "*" + price + "*" + value + "*" + std::string(1, vatLetter));
   return NewHomologation ? LBTRSLN(&line) : O_LBTRSLN(&line);
 }
 
@@ -197,41 +188,8 @@ int MyTransExit_A(unsigned char mode, const std::string& amount) {
   exit.Code = "101";
   exit.ZeroAmount = "0.00";
   exit.Amount = exitAmount.c_str();
-  MyLog(RunLog, kExitLinePrefix + RightAligned3(mode) + "*" + exitAmount);
+  MyLog(RunLog, kExitLinePrefix + RightAligned(mode, 3) + "*" + exitAmount);
   const int status = LBTREXIT_A(&exit);
   if (status != 0) MyErrorMessage(kExitFailed, status);
   return status;
-}
-
-std::string FloatToText(double number) {
-  if (number == 0) return "0";
-  if (std::isnan(number)) return "NAN";
-  if (std::isinf(number)) return number > 0 ? "INF" : "-INF";
-  // 15 significant digits, then the shorter of the fixed and the scientific forms.
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.14e", number);
-  std::string text = buffer;
-  const bool negative = text[0] == '-';
-  if (negative) text.erase(0, 1);
-  const auto e = text.find('e');
-  const int exponent = std::atoi(text.c_str() + e + 1);
-  std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-
-  std::string result;
-  if (exponent >= 15 || exponent < -5) {
-    result = digits.substr(0, 1);
-    if (digits.size() > 1) result += "." + digits.substr(1);
-    result += "E" + std::to_string(exponent);
-  } else if (exponent < 0) {
-    result = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
-  } else {
-    const size_t integerDigits = static_cast<size_t>(exponent) + 1;
-    if (digits.size() <= integerDigits) {
-      result = digits + std::string(integerDigits - digits.size(), '0');
-    } else {
-      result = digits.substr(0, integerDigits) + "." + digits.substr(integerDigits);
-    }
-  }
-  return negative ? "-" + result : result;
 }

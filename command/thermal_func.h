@@ -65,7 +65,4 @@ int MyTransCancel(const std::string& firstText, const std::string& secondText);
 // LBTREXIT_A: ends (mode 1) or cancels (mode 0) the transaction (old command set); on failure the error notice.
 int MyTransExit_A(unsigned char mode, const std::string& amount);
 
-// A number in the general format with at most 15 significant digits and a full stop as separator (0 gives "0").
-std::string FloatToText(double number);
-
 #endif  // COMMAND_THERMAL_FUNC_H

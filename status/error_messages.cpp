@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/cp1250.h"
+#include "platform/number_text.h"
 
 namespace {
 
@@ -111,11 +112,6 @@ const std::string* Find(const Table& table, int64_t key) {
   return it == table.end() ? nullptr : &it->second;
 }
 
-std::string RightAligned3(uint32_t number) {
-  std::string digits = std::to_string(number);
-  return digits.size() < 3 ? std::string(3 - digits.size(), ' ') + digits : digits;
-}
-
 // A code below -60: the high 16 bits give the kind, the low 16 bits the parameter index from 0.
 void ParameterErrorText(std::string& text, int32_t code) {
   const auto bits = static_cast<uint32_t>(code);
@@ -125,8 +121,8 @@ void ParameterErrorText(std::string& text, int32_t code) {
     return;
   }
   const std::string* kindText = Find(ParameterErrorKinds(), kind);
-  text =
-      (kindText != nullptr ? *kindText : UnknownError()) + " (parametr nr. " + RightAligned3((bits & 0xFFFF) + 1) + ")";
+  text = (kindText != nullptr ? *kindText : UnknownError()) + " (parametr nr. " + RightAligned((bits & 0xFFFF) + 1, 3) +
+         ")";
 }
 
 }  // namespace
