@@ -3,14 +3,13 @@
 #include "driver/run_driver.h"
 #include "platform/version_info.h"
 
-TForm2::TForm2(TApplication& owner) : TForm(owner) {
+TForm2::TForm2(TApplication& owner) : TForm(owner), stVersion{"Wersja: ", 26, 18, 43, 17, 0} {
   Caption = "Rerizuzur Ezerodi";
   Left = 529;
   Top = 325;
   Width = 270;
   Height = 93;
   Visible = false;
-  stVersion = TStaticText{"Wersja: ", 26, 18, 43, 17, 0};
   RunCreationHandler([this] { FormCreate(this); });
 }
 
