@@ -25,7 +25,16 @@ class TextFile {
 
  private:
   void Flush();
-  [[noreturn]] void Fail(int error);
+  // The platform's part: open afresh, write all bytes, close; each false on failure.
+  bool OpenFile(const std::string& path);
+  bool WriteAll(const std::string& bytes);
+  bool CloseFile();
+  // Closes without reporting anything; nothing happens when no file is open.
+  void ReleaseFile();
+  // The platform's description of the last failure.
+  std::string LastFailure() const;
+  // Gives up the file and throws FileError naming it.
+  [[noreturn]] void Fail(const std::string& reason);
 
   static constexpr std::size_t kBufferSize = 4096;
   std::intptr_t fd_ = -1;  // the platform's file descriptor or handle; -1: no file
