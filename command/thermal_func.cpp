@@ -1,6 +1,7 @@
 #include "command/thermal_func.h"
 
 #include <algorithm>
+#include <span>
 
 #include "command/thermal_service_library.h"
 #include "jobfile/job_file.h"
@@ -31,17 +32,14 @@ std::string WithFirstCommaAsPoint(std::string amount) {
   return amount;
 }
 
-std::string JoinWithStars(const std::string* texts, size_t count) {
-  std::string line;
-  for (size_t i = 0; i < count; ++i) {
+// The log line of a rate query: the prefix, then the rate texts separated by "*".
+std::string RatesLine(const std::string& prefix, std::span<const std::string> texts) {
+  std::string line = prefix;
+  for (size_t i = 0; i < texts.size(); ++i) {
     if (i > 0) line += '*';
     line += texts[i];
   }
   return line;
-}
-
-std::string RatesLine(const std::string& prefix, const std::string* texts, size_t count) {
-  return prefix + JoinWithStars(texts, count);
 }
 
 }  // namespace
@@ -102,9 +100,9 @@ int MyReadRates(std::array<std::string, 7>& rates) {
     if (status != 0) return status;
     std::array<std::string, 7> received;
     for (size_t i = 0; i < received.size(); ++i) received[i] = TextOrEmpty(record.RateText[i]);
-    MyLog(RunLog, RatesLine("(NH) Odczyt stawek: ", received.data(), received.size()));
+    MyLog(RunLog, RatesLine("(NH) Odczyt stawek: ", received));
     rates = received;
-    MyLog(RunLog, RatesLine("(NH) Odczyt stawek: ", rates.data(), rates.size()));
+    MyLog(RunLog, RatesLine("(NH) Odczyt stawek: ", rates));
     return status;
   }
   TOldFiscalStatus record{};
@@ -114,7 +112,7 @@ int MyReadRates(std::array<std::string, 7>& rates) {
   for (size_t k = 0; k < 6; ++k) {
     if (count > k) rates[k] = TextOrEmpty(record.RateText[k]);
   }
-  MyLog(RunLog, RatesLine("(SH) Odczyt stawek: ", rates.data(), 6));
+  MyLog(RunLog, RatesLine("(SH) Odczyt stawek: ", std::span(rates).first(6)));
   return status;
 }
 
