@@ -61,6 +61,8 @@ void MyArchiveLog(TextFile& file, const std::string& identifier, const std::stri
   if (!LogEnabled) return;
   file.Close();
   const std::string target = LocalPath(directory + "\\" + ArchiveFileName(identifier) + ".log");
+  // The archive is never opened, only deleted and moved into place, so nothing standing there can hold the
+  // run up. The move's result is not looked at: when it fails, drv.log simply stays in the working directory.
   if (FileExists(target) && !RemoveFile(target)) return;
   RenameFile(kLogFileName, target);
 }

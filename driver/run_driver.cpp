@@ -6,6 +6,8 @@
 #include "driver/log_setup.h"
 #include "platform/command_line.h"
 #include "platform/cp1250.h"
+#include "platform/file_lock.h"
+#include "platform/file_system.h"
 #include "platform/platform_error.h"
 #include "printer/dru_fisk.h"
 
@@ -72,12 +74,20 @@ void CarryOut(Run& run) {
   run.printer.reset();
 }
 
-// A run broken off by a file error must not leave an earlier run's outcome in the status file.
-void ReportBrokenRun(Run& run, const FileError& error) {
+// A run broken off by a file error. A registered receipt keeps the report it has, so that it is never
+// printed again; otherwise the status names the failed file and never shows an earlier outcome. An open
+// transaction is cancelled (not after a timeout) and an open port closed.
+void FinishBrokenRun(Run& run, const FileError& error) {
+  LogEnabled = false;  // the log may be what failed; nothing more goes into it
+  TDruThermal* printer = run.printer.get();
+  const TReceiptState receipt = printer != nullptr ? printer->Receipt : TReceiptState::NotPrinted;
   try {
-    TStatusIni status;
-    const TParagonIni paragon;
-    WriteFileFailureReport(status, paragon, error.FileName());
+    if (receipt != TReceiptState::Printed) {
+      TStatusIni status;
+      const TParagonIni paragon;
+      WriteFileFailureReport(status, paragon, error.FileName(), receipt);
+    }
+    if (run.portOpen && receipt == TReceiptState::Unknown && !TimeoutAbort) printer->CancelReceipt();
   } catch (const FileError&) {
     // The status file itself cannot be written; the message of the first error is still shown.
   }
@@ -91,11 +101,13 @@ bool SelectsOldHomologation(const std::string& argument) {
 }
 
 void RunDriver() {
+  // One run per working directory: a second one touches no file and sends nothing to the printer.
+  const ExclusiveFileLock lock(LocalPath(".\\DRIVER.LCK"));
   Run run;
   try {
     CarryOut(run);
   } catch (const FileError& error) {
-    ReportBrokenRun(run, error);
+    FinishBrokenRun(run, error);
     throw;
   }
 }

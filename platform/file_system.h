@@ -24,6 +24,9 @@ bool CreateDir(const std::string& path);
 // True when a file or directory of that name exists.
 bool FileExists(const std::string& path);
 
+// True when the path names a regular file (not a directory, pipe or device); looked at without opening it.
+bool IsRegularFile(const std::string& path);
+
 // Deletes a file; true on success.
 bool RemoveFile(const std::string& path);
 
@@ -36,7 +39,10 @@ std::optional<FileStamp> StampOf(const std::string& path);
 // The whole contents of a regular file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
-// Replaces the contents of a file, creating it when missing; throws FileError naming displayName on failure.
+// Replaces the contents of a file, creating it when missing, so that a crash at any instant leaves either the old
+// or the new contents: a temporary file beside it is written, flushed to disk and renamed over it. An existing
+// file must be a regular file that can be opened for writing in place. Throws FileError naming displayName on
+// failure, and then the file is as it was.
 void WriteWholeFile(const std::string& path, const std::string& contents, const std::string& displayName);
 
 // The platform's path of a file of the working directory given as ".\NAME" (backslashes become separators).

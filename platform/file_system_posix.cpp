@@ -31,8 +31,48 @@ class Descriptor {
 
 std::int64_t Nanoseconds(const timespec& t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; }
 
+[[noreturn]] void ThrowWriteError(const std::string& displayName, const std::string& reason) {
+  throw FileError(displayName, "Cannot write " + displayName + ": " + reason);
+}
+
 [[noreturn]] void ThrowWriteError(const std::string& displayName, int error) {
-  throw FileError(displayName, "Cannot write " + displayName + ": " + std::strerror(error));
+  ThrowWriteError(displayName, std::strerror(error));
+}
+
+bool WriteAll(int fd, const std::string& contents) {
+  const char* data = contents.data();
+  size_t left = contents.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, data, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    data += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The mode of the file when it exists; throws when it is there but could not be written in place.
+std::optional<mode_t> CheckWritableInPlace(const std::string& path, const std::string& displayName) {
+  if (FileExists(path) && !IsRegularFile(path)) ThrowWriteError(displayName, "not a regular file");
+  // Without blocking: a pipe put in its place meanwhile must not hang the run.
+  Descriptor current(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+  if (current.Get() < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    ThrowWriteError(displayName, errno);
+  }
+  struct stat st {};
+  if (::fstat(current.Get(), &st) != 0) ThrowWriteError(displayName, errno);
+  if (!S_ISREG(st.st_mode)) ThrowWriteError(displayName, "not a regular file");
+  return st.st_mode & 07777;
+}
+
+// Makes a rename in the file's directory durable; a failure here leaves the new contents in place.
+void SyncDirectoryOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const Descriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.Get() >= 0) ::fsync(fd.Get());
 }
 
 }  // namespace
@@ -49,6 +89,11 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 bool RenameFile(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
@@ -61,7 +106,8 @@ std::optional<FileStamp> StampOf(const std::string& path) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Without blocking: a pipe in the file's place reads as no file rather than hanging the run.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.Get() < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
@@ -81,20 +127,22 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 }
 
 void WriteWholeFile(const std::string& path, const std::string& contents, const std::string& displayName) {
-  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  const std::optional<mode_t> existingMode = CheckWritableInPlace(path, displayName);
+  // One writer per working directory (the run's lock), so a fixed name serves; a stale one from a killed
+  // run, or anything planted there, is removed rather than followed.
+  const std::string temporary = path + ".tmp";
+  ::unlink(temporary.c_str());
+  Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (fd.Get() < 0) ThrowWriteError(displayName, errno);
-  const char* data = contents.data();
-  size_t left = contents.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd.Get(), data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowWriteError(displayName, errno);
-    }
-    data += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (::close(fd.Release()) != 0) ThrowWriteError(displayName, errno);
+  const auto fail = [&](int error) {
+    ::unlink(temporary.c_str());
+    ThrowWriteError(displayName, error);
+  };
+  if (existingMode && ::fchmod(fd.Get(), *existingMode) != 0) fail(errno);
+  if (!WriteAll(fd.Get(), contents) || ::fsync(fd.Get()) != 0) fail(errno);
+  if (::close(fd.Release()) != 0) fail(errno);
+  if (::rename(temporary.c_str(), path.c_str()) != 0) fail(errno);
+  SyncDirectoryOf(path);
 }
 
 std::string LocalPath(const std::string& windowsPath) {

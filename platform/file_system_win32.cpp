@@ -32,8 +32,48 @@ std::int64_t Ticks(const FILETIME& t) {
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
 }
 
-[[noreturn]] void ThrowWriteError(const std::string& displayName) {
-  throw FileError(displayName, "Cannot write " + displayName + " (error " + std::to_string(::GetLastError()) + ")");
+[[noreturn]] void ThrowWriteError(const std::string& displayName, DWORD error) {
+  throw FileError(displayName, "Cannot write " + displayName + " (error " + std::to_string(error) + ")");
+}
+
+[[noreturn]] void ThrowNotRegular(const std::string& displayName) {
+  throw FileError(displayName, "Cannot write " + displayName + ": not a regular file");
+}
+
+// Another program (the host reading the status) may hold the file open for a moment.
+bool HeldByAnother(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED; }
+constexpr int kAttempts = 40;
+constexpr DWORD kPauseMs = 25;
+
+// Throws when the file exists but could not be written in place (read-only, a directory, a device).
+void CheckWritableInPlace(const std::string& path, const std::string& displayName) {
+  if (FileExists(path) && !IsRegularFile(path)) ThrowNotRegular(displayName);
+  for (int attempt = 1;; ++attempt) {
+    const Handle current(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (current.Valid()) {
+      if (::GetFileType(current.Get()) != FILE_TYPE_DISK) ThrowNotRegular(displayName);
+      return;
+    }
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return;
+    if (error != ERROR_SHARING_VIOLATION || attempt == kAttempts) ThrowWriteError(displayName, error);
+    ::Sleep(kPauseMs);
+  }
+}
+
+// Writes and flushes a new file; false on failure, with the platform's error left to read.
+bool WriteFlushed(const std::string& path, const std::string& contents) {
+  Handle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid()) return false;
+  size_t done = 0;
+  while (done < contents.size()) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(contents.size() - done, 1u << 30));
+    if (!::WriteFile(file.Get(), contents.data() + done, chunk, &written, nullptr)) return false;
+    done += written;
+  }
+  return ::FlushFileBuffers(file.Get()) && file.Close();
 }
 
 }  // namespace
@@ -46,6 +86,11 @@ bool DirectoryExists(const std::string& path) {
 bool CreateDir(const std::string& path) { return ::CreateDirectoryA(path.c_str(), nullptr) != 0; }
 
 bool FileExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool IsRegularFile(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
 
 bool RemoveFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != 0; }
 
@@ -75,17 +120,24 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 }
 
 void WriteWholeFile(const std::string& path, const std::string& contents, const std::string& displayName) {
-  Handle file(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                            nullptr));
-  if (!file.Valid()) ThrowWriteError(displayName);
-  size_t done = 0;
-  while (done < contents.size()) {
-    DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(contents.size() - done, 1u << 30));
-    if (!::WriteFile(file.Get(), contents.data() + done, chunk, &written, nullptr)) ThrowWriteError(displayName);
-    done += written;
+  CheckWritableInPlace(path, displayName);
+  // One writer per working directory (the run's lock), so a fixed name serves; a stale one is replaced.
+  const std::string temporary = path + ".tmp";
+  ::DeleteFileA(temporary.c_str());
+  if (!WriteFlushed(temporary, contents)) {
+    const DWORD error = ::GetLastError();
+    ::DeleteFileA(temporary.c_str());
+    ThrowWriteError(displayName, error);
   }
-  if (!file.Close()) ThrowWriteError(displayName);
+  for (int attempt = 1;; ++attempt) {
+    if (::MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
+    const DWORD error = ::GetLastError();
+    if (!HeldByAnother(error) || attempt == kAttempts) {
+      ::DeleteFileA(temporary.c_str());
+      ThrowWriteError(displayName, error);
+    }
+    ::Sleep(kPauseMs);
+  }
 }
 
 std::string LocalPath(const std::string& windowsPath) { return windowsPath; }

@@ -309,8 +309,19 @@ std::vector<std::string> TIniFile::ReadKeyNames(const std::string& section) cons
   return Current().document.KeyNames(section);
 }
 
+template <class EditFn>
+void TIniFile::Edit(EditFn edit) {
+  if (pending_) {
+    if (std::optional<std::string> text = edit(pending_->document)) {
+      pending_ = std::make_unique<Parsed>(pending_->stamp, std::move(*text));
+    }
+    return;
+  }
+  if (std::optional<std::string> text = edit(ReadForEdit().document)) Store(std::move(*text));
+}
+
 void TIniFile::WriteValue(const std::string& section, const std::string& key, const std::string& value) {
-  Store(ReadForEdit().document.WithValue(section, key, value));
+  Edit([&](const IniDocument& document) { return std::optional(document.WithValue(section, key, value)); });
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
@@ -318,11 +329,22 @@ void TIniFile::WriteInteger(const std::string& section, const std::string& key, 
 }
 
 void TIniFile::DeleteKey(const std::string& section, const std::string& key) {
-  std::optional<std::string> edited = ReadForEdit().document.WithoutKey(section, key);
-  if (!edited) return;
   try {
-    Store(std::move(*edited));
+    Edit([&](const IniDocument& document) { return document.WithoutKey(section, key); });
   } catch (const FileError&) {
     // A key that cannot be removed is left for the next run; callers do not act on it.
   }
+}
+
+TIniFile::Update::Update(TIniFile& file) : file_(file) {
+  const Parsed& current = file_.ReadForEdit();
+  file_.pending_ = std::make_unique<Parsed>(current.stamp, current.document.Text());
+}
+
+TIniFile::Update::~Update() { file_.pending_.reset(); }
+
+void TIniFile::Update::Commit() {
+  if (!file_.pending_) return;
+  std::unique_ptr<Parsed> edited = std::move(file_.pending_);
+  file_.Store(edited->document.Text());
 }

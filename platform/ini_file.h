@@ -48,15 +48,34 @@ class TIniFile {
   // Removes the key's line from the section; nothing happens when it is missing or the file cannot be written.
   void DeleteKey(const std::string& section, const std::string& key);
 
+  // Makes the writes and deletions made through the file while it lives reach the disk together: they edit
+  // a copy, and Commit replaces the file once (throws FileError). Without Commit nothing is written. Reads
+  // made meanwhile see the file on disk.
+  class Update {
+   public:
+    explicit Update(TIniFile& file);
+    ~Update();
+    Update(const Update&) = delete;
+    Update& operator=(const Update&) = delete;
+    void Commit();
+
+   private:
+    TIniFile& file_;
+  };
+
  private:
   struct Parsed;
   const Parsed& Current() const;  // the parse of the file as it is now on disk
   const Parsed& ReadForEdit();    // as Current(), but compares the bytes too: an edit must not start from a stale parse
   void Store(std::string contents);
+  // Applies an edit (the new text, or nothing when it changes nothing) to the pending update or to the file.
+  template <class EditFn>
+  void Edit(EditFn edit);
 
   std::string path_;       // as given
   std::string localPath_;  // the platform's path
   mutable std::unique_ptr<Parsed> cache_;
+  std::unique_ptr<Parsed> pending_;  // the edited copy while an Update is open
 };
 
 #endif  // PLATFORM_INI_FILE_H

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/platform_error.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -267,35 +268,70 @@ TEST_F(IniFileTest, WritingIntoADirectoryThrowsFileErrorNamingTheFile) {
   EXPECT_NO_THROW(ini.DeleteKey("A", "k"));
 }
 
-// Lets no write grow a file beyond one byte while it lives.
-class FileSizeLimit {
- public:
-  FileSizeLimit() : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit tiny = old_;
-    tiny.rlim_cur = 1;
-    ::setrlimit(RLIMIT_FSIZE, &tiny);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit old_{};
-  void (*oldHandler_)(int);
-};
-
 TEST_F(IniFileTest, FailedWritesThrowButAFailedDeleteIsSilent) {
   Put("[A]\r\nk=1\r\nm=2\r\n");
   TIniFile ini(path_);
   {
-    const FileSizeLimit limit;
+    const FileSizeLimit limit(1);
     EXPECT_NO_THROW(ini.DeleteKey("A", "k"));
     EXPECT_THROW(ini.WriteValue("A", "k", "3"), FileError);
   }
+}
+
+TEST_F(IniFileTest, AnUpdateReachesTheFileOnceAtItsCommitOrNotAtAll) {
+  Put("[A]\r\nk=1\r\ngone=x\r\n");
+  TIniFile ini(path_);
+  {
+    TIniFile::Update update(ini);
+    ini.WriteValue("A", "k", "2");
+    ini.DeleteKey("A", "gone");
+    ini.WriteValue("B", "n", "3");
+    EXPECT_EQ(Contents(), "[A]\r\nk=1\r\ngone=x\r\n");
+    update.Commit();
+  }
+  EXPECT_EQ(Contents(), "[A]\r\nk=2\r\n[B]\r\nn=3\r\n");
+  {
+    TIniFile::Update abandoned(ini);
+    ini.WriteValue("A", "k", "4");
+  }
+  EXPECT_EQ(Contents(), "[A]\r\nk=2\r\n[B]\r\nn=3\r\n");
+  {
+    TIniFile::Update failing(ini);
+    ini.WriteValue("A", "k", "5");
+    ini.WriteValue("C", "long", std::string(100, 'x'));
+    const FileSizeLimit full(40);
+    EXPECT_THROW(failing.Commit(), FileError);
+  }
+  EXPECT_EQ(Contents(), "[A]\r\nk=2\r\n[B]\r\nn=3\r\n");
+  EXPECT_EQ(ini.ReadValue("A", "k", kDefault), "2");
+}
+
+TEST_F(IniFileTest, AWriteReplacesTheFileWholeAndKeepsItsMode) {
+  Put("[A]\r\nk=1\r\n");
+  ::chmod("TEST.INI", 0640);
+  ASSERT_EQ(::symlink("/dev/null", "TEST.INI.tmp"), 0);  // a stale or planted temporary is not followed
+  TIniFile ini(path_);
+  ini.WriteValue("A", "k", "2");
+  EXPECT_EQ(Contents(), "[A]\r\nk=2\r\n");
+  struct stat st {};
+  ASSERT_EQ(::stat("TEST.INI", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("TEST.INI.tmp")));
+}
+
+TEST_F(IniFileTest, OnlyARegularFileIsWrittenAndAPipeIsNeitherReadNorWaitedFor) {
+  ASSERT_EQ(::mkfifo("TEST.INI", 0666), 0);
+  TIniFile ini(path_);
+  EXPECT_EQ(ini.ReadValue("A", "k", kDefault), kDefault);
+  try {
+    ini.WriteValue("A", "k", "1");
+    FAIL() << "no FileError";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.FileName(), "TEST.INI");
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat("TEST.INI", &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(IniFileTest, ChangesOnDiskBetweenReadsAreSeen) {

@@ -1,5 +1,6 @@
 #include "platform/text_file.h"
 
+#include "platform/file_system.h"
 #include "platform/platform_error.h"
 
 TextFile::~TextFile() { ReleaseFile(); }
@@ -9,6 +10,7 @@ void TextFile::Rewrite(const std::string& path) {
   path_ = path;
   buffer_.clear();
   buffer_.reserve(kBufferSize);
+  if (FileExists(path) && !IsRegularFile(path)) Fail("not a regular file");
   if (!OpenFile(path)) Fail(LastFailure());
 }
 

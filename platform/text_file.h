@@ -12,7 +12,8 @@ class TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
-  // Creates the file afresh (an existing one is emptied); throws FileError on failure.
+  // Creates the file afresh (an existing one is emptied); throws FileError on failure, and when something other
+  // than a regular file (a directory, pipe or device) stands in its place.
   void Rewrite(const std::string& path);
 
   // Appends the bytes and CR LF; lines reach the disk when the buffer fills. Throws FileError on failure.
@@ -25,7 +26,8 @@ class TextFile {
 
  private:
   void Flush();
-  // The platform's part: open afresh, write all bytes, close; each false on failure.
+  // The platform's part: open afresh (never waiting for a pipe's reader), write all bytes, close; each false on
+  // failure.
   bool OpenFile(const std::string& path);
   bool WriteAll(const std::string& bytes);
   bool CloseFile();

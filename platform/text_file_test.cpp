@@ -1,6 +1,8 @@
 #include "platform/text_file.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/platform_error.h"
@@ -24,11 +26,11 @@ TEST(TextFile, LinesEndInCrLfAndReachTheDiskWhenTheBufferFillsOrAtClose) {
 
 TEST(TextFile, FailuresNameTheFile) {
   ScratchWorkingDir dir;
-  ASSERT_EQ(::symlink("/dev/full", "drv.log"), 0);  // opens fine, every write fails
   TextFile file;
   file.Rewrite("drv.log");
   file.WriteLine("line");
   try {
+    const FileSizeLimit full(2);
     file.Close();
     FAIL() << "the close should fail";
   } catch (const FileError& error) {
@@ -37,4 +39,20 @@ TEST(TextFile, FailuresNameTheFile) {
   EXPECT_FALSE(file.IsOpen());
   EXPECT_THROW(file.WriteLine("after the failure"), FileError);
   EXPECT_THROW(TextFile().Rewrite("no/such/dir/drv.log"), FileError);
+}
+
+TEST(TextFile, OnlyARegularFileIsWrittenAndNothingWaitsForAPipe) {
+  ScratchWorkingDir dir;
+  ASSERT_EQ(::mkfifo("pipe.log", 0666), 0);
+  ASSERT_EQ(::mkdir("dir.log", 0777), 0);
+  ASSERT_EQ(::symlink("/dev/null", "device.log"), 0);
+  for (const char* name : {"pipe.log", "dir.log", "device.log"}) {
+    try {
+      TextFile().Rewrite(name);
+      FAIL() << name << " was opened";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.FileName(), name);
+      EXPECT_THAT(error.what(), ::testing::HasSubstr("not a regular file"));
+    }
+  }
 }

@@ -83,4 +83,10 @@ void TDruFisk::ReportStatus() {
 
 void TDruFisk::WriteStatus() { WriteReport(*StatusIni, *ParagonIni, ErrorDescr); }
 
-void TDruFisk::WriteVersion() { WriteVersionKey(*StatusIni); }
+void TDruFisk::WriteVersion() { WriteRunStart(*StatusIni); }
+
+void TDruFisk::SetReceipt(TReceiptState state) {
+  if (state == Receipt) return;
+  Receipt = state;
+  WriteReceiptState(*StatusIni, state);
+}

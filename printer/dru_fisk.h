@@ -25,8 +25,8 @@ int TimeoutDialog();
 
 class TDruFisk {
  public:
-  // Reads the receipt identifier from the job file and writes VERSION into the status file
-  // (throws FileError when that cannot be written).
+  // Reads the receipt identifier from the job file and writes VERSION, with the outcome of an unfinished
+  // run, into the status file (throws FileError when that cannot be written).
   TDruFisk();
   virtual ~TDruFisk();
   TDruFisk(const TDruFisk&) = delete;
@@ -48,21 +48,25 @@ class TDruFisk {
   // Sets RateLetter for the VAT text, unless it equals the text decoded last.
   void DecodeRate(const std::string& vat);
 
-  // Opens the fiscal transaction.
+  // Opens the fiscal transaction; STATE UNKNOWN is on disk before the header command goes out, and a header
+  // refused without a timeout makes it NOT PRINTED again.
   void BeginReceipt();
   // Sends one transaction line per position section, in sorted order; stops at the first failure.
   void PrintLines();
-  // Ends the transaction with the job file's total.
+  // Ends the transaction with the job file's total; a success without a timeout makes STATE PRINTED.
   void EndReceipt();
-  // Abandons the transaction; LastResult is left as it was.
+  // Abandons the transaction; LastResult is left as it was. A success without a timeout makes STATE NOT PRINTED.
   void CancelReceipt();
 
   // Writes the current situation into the status file, then (without a timeout) clears LastResult.
   void ReportStatus();
   // Writes the report held in ErrorDescr.
   void WriteStatus();
-  // Writes the program version.
+  // Writes the program version and, until the first report replaces it, the outcome of a run that never
+  // finished (ERROR 255, STATE NOT PRINTED).
   void WriteVersion();
+  // Records whether the receipt is registered, in Receipt and in the status file (throws FileError).
+  void SetReceipt(TReceiptState state);
 
   int32_t LastResult = 0;
   int32_t DeviceState = 0;  // 0, or 996..999
@@ -78,6 +82,7 @@ class TDruFisk {
   std::string LineQuant;
   std::string LineDescr;
   char RateLetter = '\0';
+  TReceiptState Receipt = TReceiptState::NotPrinted;  // as the printer has it, so far as the run knows
 };
 
 // The class that a run instantiates.

@@ -16,13 +16,14 @@ class DruFiskTest : public InProcessTest {
   TDruThermal printer;
 };
 
-TEST_F(DruFiskTest, CreationTakesTheReceiptIdAndWritesTheVersionOnly) {
+TEST_F(DruFiskTest, CreationTakesTheReceiptIdAndWritesTheOutcomeOfAnUnfinishedRun) {
   WriteBytes("PARAGON.INI", "[HEADER]\r\nCOMMENT 1=Paragon 000123\r\n");
   const TDruThermal fresh;
   EXPECT_EQ(fresh.ReceiptId, "000123");
   EXPECT_EQ(fresh.LastResult, 0);
   EXPECT_EQ(fresh.RateLetter, '\0');
-  EXPECT_EQ(ReadBytes("STATUS.INI"), "[DRIVER STATUS]\r\nVERSION=2.1.1.4\r\n");
+  EXPECT_EQ(ReadBytes("STATUS.INI"), W("[DRIVER STATUS]\r\nVERSION=2.1.1.4\r\nERROR DESCRIPTION=Sterownik nie "
+                                       "zakończył pracy\r\nERROR=255\r\n[RECEIPT]\r\nSTATE=NOT PRINTED\r\n"));
 }
 
 struct DeviceCase {

@@ -11,7 +11,13 @@ namespace {
 const std::string kPositionPrefix = "POSITION";
 }  // namespace
 
-void TDruFisk::BeginReceipt() { LastResult = MyTransHeader(0); }
+void TDruFisk::BeginReceipt() {
+  // Once the header is out the receipt may be open on the printer: the host must know that before it happens.
+  WriteReceiptState(*StatusIni, TReceiptState::Unknown);
+  Receipt = TReceiptState::Unknown;
+  LastResult = MyTransHeader(0);
+  if (LastResult != 0 && !TimeoutAbort) SetReceipt(TReceiptState::NotPrinted);
+}
 
 void TDruFisk::PrintLines() {
   if (LastResult != 0) return;
@@ -50,12 +56,11 @@ void TDruFisk::EndReceipt() {
   } else {
     LastResult = MyTransExit_A(1, total);
   }
+  // After a timeout the command's own answer is not relied on.
+  if (LastResult == 0 && !TimeoutAbort) SetReceipt(TReceiptState::Printed);
 }
 
 void TDruFisk::CancelReceipt() {
-  if (NewHomologation) {
-    MyTransCancel("", "");
-  } else {
-    MyTransExit_A(0, "0");
-  }
+  const int result = NewHomologation ? MyTransCancel("", "") : MyTransExit_A(0, "0");
+  if (result == 0 && !TimeoutAbort) SetReceipt(TReceiptState::NotPrinted);
 }

@@ -5,8 +5,24 @@
 #include "status/error_messages.h"
 
 namespace {
+
 const std::string kSection = "DRIVER STATUS";
+const std::string kReceiptSection = "RECEIPT";
 constexpr int kDriverSideError = 255;
+
+void PutReport(TIniFile& status, const TIniFile& paragon, const TErrorDescr& report) {
+  status.DeleteKey(kSection, "INTERNAL ERROR");
+  status.WriteValue(kSection, "ERROR DESCRIPTION", report.ErrorText);
+  status.WriteInteger(kSection, "ERROR", report.PrinterError);
+  if (report.InternalError != 0) status.WriteInteger(kSection, "INTERNAL ERROR", report.InternalError);
+  status.WriteValue(kSection, "CODE", paragon.ReadValue("DRIVER TEST", "CODE", ""));
+}
+
+void PutReceiptState(TIniFile& status, TReceiptState state) {
+  static const char* const kTexts[] = {"NOT PRINTED", "UNKNOWN", "PRINTED"};
+  status.WriteValue(kReceiptSection, "STATE", kTexts[static_cast<int>(state)]);
+}
+
 }  // namespace
 
 TErrorDescr DescribeSituation(unsigned char printerError, int32_t lastResult, int32_t deviceState) {
@@ -23,19 +39,34 @@ TErrorDescr DescribeSituation(unsigned char printerError, int32_t lastResult, in
 }
 
 void WriteReport(TIniFile& status, const TIniFile& paragon, const TErrorDescr& report) {
-  status.DeleteKey(kSection, "INTERNAL ERROR");
-  status.WriteValue(kSection, "ERROR DESCRIPTION", report.ErrorText);
-  status.WriteInteger(kSection, "ERROR", report.PrinterError);
-  if (report.InternalError != 0) status.WriteInteger(kSection, "INTERNAL ERROR", report.InternalError);
-  status.WriteValue(kSection, "CODE", paragon.ReadValue("DRIVER TEST", "CODE", ""));
+  TIniFile::Update update(status);
+  PutReport(status, paragon, report);
+  update.Commit();
 }
 
 void WriteVersionKey(TIniFile& status) { status.WriteValue(kSection, "VERSION", ProgramVersion()); }
 
-void WriteFileFailureReport(TIniFile& status, const TIniFile& paragon, const std::string& fileName) {
+void WriteRunStart(TIniFile& status) {
+  static const std::string kUnfinished = Cp1250FromUtf8("Sterownik nie zakończył pracy");
+  TIniFile::Update update(status);
   WriteVersionKey(status);
+  status.DeleteKey(kSection, "INTERNAL ERROR");
+  status.WriteValue(kSection, "ERROR DESCRIPTION", kUnfinished);
+  status.WriteInteger(kSection, "ERROR", kDriverSideError);
+  PutReceiptState(status, TReceiptState::NotPrinted);
+  update.Commit();
+}
+
+void WriteReceiptState(TIniFile& status, TReceiptState state) { PutReceiptState(status, state); }
+
+void WriteFileFailureReport(TIniFile& status, const TIniFile& paragon, const std::string& fileName,
+                            TReceiptState receipt) {
   TErrorDescr report;
   report.PrinterError = kDriverSideError;
   report.ErrorText = Cp1250FromUtf8("Błąd zapisu pliku ") + fileName;
-  WriteReport(status, paragon, report);
+  TIniFile::Update update(status);
+  WriteVersionKey(status);
+  PutReport(status, paragon, report);
+  PutReceiptState(status, receipt);
+  update.Commit();
 }

@@ -2,6 +2,7 @@
 // and journals the call.
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <span>
@@ -36,6 +37,11 @@ int Run(const Call& call) noexcept {
   try {
     SimState& state = sim::StateForCall();
     const std::optional<sim::Fault> fault = state.faults.OnCall(call.entry);
+    if (fault && fault->kill) {
+      // As a power cut or a host's kill at this instant: nothing after it runs, no buffer is written out.
+      state.journal.Record(call.text + " [process killed]");
+      std::_Exit(sim::kKilledExitCode);
+    }
     std::optional<int> callbackResult;
     const int result = Answer(state, call, fault, callbackResult);
     if (fault && fault->errorNumber) state.printer.ErrorNumber = *fault->errorNumber;

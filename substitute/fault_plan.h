@@ -1,5 +1,6 @@
 // Failure switches laid over the virtual printer: per entry point and call number, a forced result,
-// a printer error number and/or a timeout that calls the driver's timeout callback.
+// a printer error number and/or a timeout that calls the driver's timeout callback, or the death of the
+// calling process.
 #ifndef SUBSTITUTE_FAULT_PLAN_H
 #define SUBSTITUTE_FAULT_PLAN_H
 
@@ -41,6 +42,7 @@ struct Fault {
   std::optional<unsigned char> errorNumber{};  // the printer's error number after the call
   std::optional<unsigned char> storedByte{};   // LBERNRQ only: the byte it hands back
   bool timeout = false;                        // call the timeout callback; -20 unless result is set
+  bool kill = false;                           // the process dies as the call comes in, as if killed
 };
 
 class FaultPlan {

@@ -70,6 +70,7 @@ class Directives {
     if (name == "error-number") return SingleByte(tokens, printer_.ErrorNumber);
     if (name == "fail") return Fail(tokens);
     if (name == "timeout") return Timeout(tokens);
+    if (name == "kill") return Kill(tokens);
     return "unknown directive";
   }
 
@@ -127,6 +128,15 @@ class Directives {
     fault.timeout = true;
     fault.result = tokens.size() == 4 ? NumberOf<int>(tokens[3]) : std::optional<int>(kTimedOut);
     if (!fault.result) return "bad result";
+    faults_.Add(std::move(fault));
+    return {};
+  }
+
+  std::string Kill(const Tokens& tokens) {
+    if (tokens.size() != 3) return "expected: kill ENTRY CALL";
+    Fault fault;
+    if (std::string problem = Target(tokens, fault); !problem.empty()) return problem;
+    fault.kill = true;
     faults_.Add(std::move(fault));
     return {};
   }

@@ -26,6 +26,9 @@ inline constexpr int kPortClosed = -10;
 inline constexpr int kTimedOut = -20;
 inline constexpr int kPrinterRejected = -25;  // the printer signalled an execution error
 
+// The exit code of a process that a "kill" fault ends (as a shell reports a SIGKILL).
+inline constexpr int kKilledExitCode = 137;
+
 // The printer's error numbers (what LBERNRQ reports after a rejection).
 inline constexpr unsigned char kErrBadLineNumber = 4;
 inline constexpr unsigned char kErrBadName = 16;

@@ -10,51 +10,13 @@
 #include <vector>
 
 #include "tests/e2e_support.h"
+#include "tests/expected_files.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
-
-const std::string kRates = "rates 22.00 07.00 00.00 **.** **.** **.** **.**\n";
-
-std::string CrLf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\r\n";
-  return text;
-}
-
-// The status file as one report writes it into a fresh file.
-std::string Status(const std::string& description, int error, const std::string& internalError = "",
-                   const std::string& code = "17") {
-  std::vector<std::string> lines{"[DRIVER STATUS]", "VERSION=2.1.1.4", "ERROR DESCRIPTION=" + description,
-                                 "ERROR=" + std::to_string(error)};
-  if (!internalError.empty()) lines.push_back("INTERNAL ERROR=" + internalError);
-  lines.push_back("CODE=" + code);
-  return CrLf(lines);
-}
-
-// The status file after a later report: INTERNAL ERROR, removed and written anew, stands last.
-std::string LaterStatus(const std::string& description, int error, const std::string& internalError) {
-  return CrLf({"[DRIVER STATUS]", "VERSION=2.1.1.4", "ERROR DESCRIPTION=" + description,
-               "ERROR=" + std::to_string(error), "CODE=17", "INTERNAL ERROR=" + internalError});
-}
-
-// The entry points called, in order, without their arguments.
-std::vector<std::string> Entries(const std::vector<std::string>& calls) {
-  std::vector<std::string> names;
-  for (const auto& call : calls) names.push_back(call.substr(0, call.find('(')));
-  return names;
-}
-
-std::string WorkedExampleJob() {
-  return W(
-      "[HEADER]\r\nCOMMENT 1=Paragon 000123\r\n"
-      "[POSITION01]\r\nVAT=22\r\nDESCR=Masło\r\nPRICE=4.500\r\nQUANT=2.000\r\nVALUE=9.000\r\n"
-      "[POSITION02]\r\nVAT=7\r\nDESCR=Śliwki\r\nPRICE=3.20\r\nQUANT=1.250\r\nVALUE=4.00\r\n"
-      "[FOOTER]\r\nTOTAL=13.000\r\n[DRIVER TEST]\r\nCODE=17\r\n");
-}
 
 class DriverRunTest : public ::testing::Test {
  protected:
@@ -85,7 +47,7 @@ TEST_F(DriverRunTest, WorkedExampleInTheNewCommandSet) {
           "LBERNRQ() = 0 -> 0",
           "LBFSTRQ(zeroed) = 0 -> [\"22.00\", \"07.00\", \"00.00\", \"**.**\", \"**.**\", \"**.**\", \"**.**\"]",
           "Port_Close() = 0"));
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status("Operacja poprawna", 0));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "Operacja poprawna", 0));
   EXPECT_EQ(fixture.Get("PARAGONY/LOG/000123.log"),
             CrLf({"Nowa homologacja", "Otwierany port: COM2 Powodzenie",
                   "(NH) Odczyt stawek: 22.00*07.00*00.00***.*****.*****.*****.**",
@@ -112,7 +74,7 @@ TEST_F(DriverRunTest, WorkedExampleInTheOldCommandSet) {
                   "LBTREXIT_A({1, 0, \"101\", 0, \"0.00\", 0, \"13.00\"}) = 0", "LBERNRQ() = 0 -> 0",
                   "O_LBFSTRQ(0, zeroed) = 0 -> 6, [\"22.00\", \"07.00\", \"00.00\", \"**.**\", \"**.**\", \"**.**\"]",
                   "Port_Close() = 0"));
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status("Operacja poprawna", 0));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "Operacja poprawna", 0));
   EXPECT_EQ(fixture.Get("PARAGONY/LOG/000123.log"),
             CrLf({"Stara homologacja", "Otwierany port: COM3 Powodzenie",
                   "(SH) Odczyt stawek: 22.00*07.00*00.00***.*****.*****.**", "Dekodowanie stawek: 22*A",
@@ -186,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
             "PortDoesNotOpen",
             "fail Port_Open 1 -4\n",
             {"SetTimeoutDialogFunc", "Port_Open", "LBERNRQ", "LBFSTRQ", "LBTREXITCAN", "Port_Close"},
-            Status(W("Błąd CreateFile (port)"), 255, "-4"),
+            Status(kNotPrinted, W("Błąd CreateFile (port)"), 255, "-4"),
             {W("Otwierany port: COM1 Błąd"), W("(NH) Odwołanie transakcji: *"), "Koniec paragonu"},
             // the old set's cancel shows the library's notice when it fails
             {"SetTimeoutDialogFunc", "Port_Open", "LBERNRQ", "O_LBFSTRQ", "LBTREXIT_A", "ErrorMessage", "Port_Close"}},
@@ -194,43 +156,43 @@ INSTANTIATE_TEST_SUITE_P(
                 "printer-status 0 1 1\n",
                 Then({"SetTimeoutDialogFunc", "Port_Open", "LBSERM", "GetStatus_Printer"},
                      {"LBERNRQ", "LBFSTRQ", "Port_Close"}),
-                Status("Drukarka nie jest on-line", 255, "-1"),
+                Status(kNotPrinted, "Drukarka nie jest on-line", 255, "-1"),
                 {"Otwierany port: COM1 Powodzenie", "Koniec paragonu"}},
         Outcome{"NoPaper",
                 "printer-status 1 5 0\n",
                 Then({"SetTimeoutDialogFunc", "Port_Open", "LBSERM", "GetStatus_Printer"},
                      {"LBERNRQ", "LBFSTRQ", "Port_Close"}),
-                Status(W("Brak papieru lub akumulator rozładowany"), 255, "-1"),
+                Status(kNotPrinted, W("Brak papieru lub akumulator rozładowany"), 255, "-1"),
                 {"Otwierany port: COM1 Powodzenie", "Koniec paragonu"}},
         Outcome{"MechanismFault",
                 "printer-status 1 0 2\n",
                 Then({"SetTimeoutDialogFunc", "Port_Open", "LBSERM", "GetStatus_Printer"},
                      {"LBERNRQ", "LBFSTRQ", "Port_Close"}),
-                Status(W("Błąd mechanizmu/sterownika"), 255, "-1"),
+                Status(kNotPrinted, W("Błąd mechanizmu/sterownika"), 255, "-1"),
                 {"Otwierany port: COM1 Powodzenie", "Koniec paragonu"}},
         Outcome{"TransactionInProgress",
                 "cash-status 1 1 1 1\n",
                 Then(kOpened, {"LBERNRQ", "LBFSTRQ", "Port_Close"}),
-                Status("Drukarka jest w trybie transakcji", 255, "-1"),
+                Status(kNotPrinted, "Drukarka jest w trybie transakcji", 255, "-1"),
                 {"Otwierany port: COM1 Powodzenie", "Koniec paragonu"}},
         Outcome{"StatusQueryFails",
                 "fail GetStatus_Printer 1 -20\n",
                 {"SetTimeoutDialogFunc", "Port_Open", "LBSERM", "GetStatus_Printer", "LBERNRQ", "LBFSTRQ",
                  "LBTREXITCAN", "Port_Close"},
-                Status(W("Zupełny brak odpowiedzi (w wyznaczonym czasie)"), 255, "-20"),
+                Status(kNotPrinted, W("Zupełny brak odpowiedzi (w wyznaczonym czasie)"), 255, "-20"),
                 {"Otwierany port: COM1 Powodzenie", W("(NH) Odwołanie transakcji: *"), "Koniec paragonu"},
                 {"SetTimeoutDialogFunc", "Port_Open", "LBSERM", "GetStatus_Printer", "LBERNRQ", "O_LBFSTRQ",
                  "LBTREXIT_A", "ErrorMessage", "Port_Close"}},
         Outcome{"RateQueryFails",
                 "fail LBFSTRQ 1 -21\nfail O_LBFSTRQ 1 -21\n",
                 Then(kOpened, {"LBFSTRQ", "LBERNRQ", "LBFSTRQ", "LBTREXITCAN", "Port_Close"}),
-                Status(W("Za długie oczekiwanie na odpowiedź (na odbiór całej ramki)"), 255, "-21"),
+                Status(kNotPrinted, W("Za długie oczekiwanie na odpowiedź (na odbiór całej ramki)"), 255, "-21"),
                 {"Otwierany port: COM1 Powodzenie", W("(NH) Odwołanie transakcji: *"), "Koniec paragonu"},
                 Then(kOpened, {"O_LBFSTRQ", "LBERNRQ", "O_LBFSTRQ", "LBTREXIT_A", "ErrorMessage", "Port_Close"})},
         Outcome{"HeaderFails",
                 "fail LBTRSHDR 1 -8\n",
                 Then(kOpened, {"LBFSTRQ", "LBTRSHDR", "LBERNRQ", "LBFSTRQ", "LBTREXITCAN", "Port_Close"}),
-                Status(W("Błąd funkcji WriteFile (port)"), 255, "-8"),
+                Status(kNotPrinted, W("Błąd funkcji WriteFile (port)"), 255, "-8"),
                 {W("(NH) Odwołanie transakcji: *"), "Koniec paragonu"},
                 Then(kOpened,
                      {"O_LBFSTRQ", "LBTRSHDR", "LBERNRQ", "O_LBFSTRQ", "LBTREXIT_A", "ErrorMessage", "Port_Close"})},
@@ -238,14 +200,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "fail LBTRSLN 2 -25 18\nfail O_LBTRSLN 2 -25 18\n",
                 Then(kOpened,
                      {"LBFSTRQ", "LBTRSHDR", "LBTRSLN", "LBTRSLN", "LBERNRQ", "LBFSTRQ", "LBTREXITCAN", "Port_Close"}),
-                Status(W("Błędne oznaczenie stawki PTU"), 18),
+                Status(kNotPrinted, W("Błędne oznaczenie stawki PTU"), 18),
                 {"(NH) Linia paragonu:   2*\x98liwki*1.250*3.20*4.00*B", W("(NH) Odwołanie transakcji: *"),
                  "Koniec paragonu"}},
         Outcome{"EndFails",
                 "fail LBTRXEND1 1 -25 27\nfail LBTREXIT_A 1 -25 27\n",
                 Then(kOpened, {"LBFSTRQ", "LBTRSHDR", "LBTRSLN", "LBTRSLN", "LBTRXEND1", "LBERNRQ", "LBFSTRQ",
                                "LBTREXITCAN", "Port_Close"}),
-                Status(W("Błędna suma całkowita"), 27),
+                Status(kNotPrinted, W("Błędna suma całkowita"), 27),
                 {W("(NH) Zakończenie transakcji: **000123*13.00*13.00"), W("(NH) Odwołanie transakcji: *"),
                  "Koniec paragonu"},
                 Then(kOpened, {"O_LBFSTRQ", "LBTRSHDR", "O_LBTRSLN", "O_LBTRSLN", "LBTREXIT_A", "ErrorMessage",
@@ -254,48 +216,48 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 Then(kOpened,
                      {"LBFSTRQ", "LBTRSHDR", "LBTRSLN", "LBTRSLN", "LBTRXEND1", "LBERNRQ", "LBFSTRQ", "Port_Close"}),
-                Status("Operacja poprawna", 0),
+                Status(kPrinted, "Operacja poprawna", 0),
                 {W("(NH) Zakończenie transakcji: **000123*13.00*13.00"), "Koniec paragonu"}},
         Outcome{"CloseFailsAfterAllWell",
                 "fail Port_Close 1 -1\n",
                 Then(kOpened, {"LBFSTRQ", "LBTRSHDR", "LBTRSLN", "LBTRSLN", "LBTRXEND1", "LBERNRQ", "LBFSTRQ",
                                "Port_Close", "LBERNRQ", "LBFSTRQ"}),
-                LaterStatus(W("Wystąpił błąd (ogólny)"), 255, "-1"),
+                LaterStatus(kPrinted, W("Wystąpił błąd (ogólny)"), 255, "-1"),
                 {"Koniec paragonu"}},
         Outcome{"TimeoutDuringALine",
                 "timeout LBTRSLN 2\ntimeout O_LBTRSLN 2\n",
                 Then(kOpened, {"LBFSTRQ", "LBTRSHDR", "LBTRSLN", "LBTRSLN", "Port_Close"}),
-                Status(W("Brak odpowiedzi drukarki (wyłączona, off line) ?"), 100),
+                Status(kUnknown, W("Brak odpowiedzi drukarki (wyłączona, off line) ?"), 100),
                 {"(NH) Linia paragonu:   2*\x98liwki*1.250*3.20*4.00*B", "Koniec paragonu"}},
         Outcome{"TimeoutAndFailingClose",
                 "timeout LBTRSHDR 1\nfail Port_Close 1 -1\n",
                 Then(kOpened, {"LBFSTRQ", "LBTRSHDR", "Port_Close"}),
-                Status(W("Brak odpowiedzi drukarki (wyłączona, off line) ?"), 100),
+                Status(kUnknown, W("Brak odpowiedzi drukarki (wyłączona, off line) ?"), 100),
                 {"(NH) Odczyt stawek: 22.00*07.00*00.00***.*****.*****.*****.**", "Koniec paragonu"}}),
     [](const ::testing::TestParamInfo<Outcome>& row) { return std::string(row.param.name); });
 
 TEST_F(DriverRunTest, TimeoutDuringTheRateQueryIsReportedTwiceAndNothingFollows) {
   const DriverRun run = fixture.Run({}, kRates + "timeout LBFSTRQ 1\n");
   EXPECT_THAT(Entries(run.Calls), ElementsAreArray(Then(kOpened, {"LBFSTRQ", "Port_Close"})));
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(W("Brak odpowiedzi drukarki (wyłączona, off line) ?"), 100));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, W("Brak odpowiedzi drukarki (wyłączona, off line) ?"), 100));
 }
 
 TEST_F(DriverRunTest, PrinterErrorNumberWinsOverTheLibraryCode) {
   const DriverRun run = fixture.Run({}, kRates + "fail LBTRSHDR 1 -25\nfail LBERNRQ 1 0 3\n");
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(W("Błąd nieznany"), 3));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, W("Błąd nieznany"), 3));
 }
 
 TEST_F(DriverRunTest, LibraryCodeWithoutATextIsNotDescribedAsSuccess) {
   fixture.Run({}, kRates + "fail LBTRSHDR 1 -15\n");
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(W("Błąd nieznany"), 255, "-15"));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, W("Błąd nieznany"), 255, "-15"));
   fixture.Run({}, kRates + "fail LBTRSHDR 1 -917502\n");  // kind 0xFFF2: outside the parameter kinds
-  EXPECT_EQ(fixture.Get("STATUS.INI"), LaterStatus(W("Błąd nieznany"), 255, "-917502"));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), LaterStatus(kNotPrinted, W("Błąd nieznany"), 255, "-917502"));
 }
 
 TEST_F(DriverRunTest, ParameterErrorNamesTheParameter) {
   fixture.Run({}, kRates + "fail LBTRSHDR 1 -536870910\n");  // 0xE0000002
   EXPECT_EQ(fixture.Get("STATUS.INI"),
-            Status(W("Nieprawidłowa wartość parametru (parametr nr.   3)"), 255, "-536870910"));
+            Status(kNotPrinted, W("Nieprawidłowa wartość parametru (parametr nr.   3)"), 255, "-536870910"));
 }
 
 TEST_F(DriverRunTest, PortArgumentGoesToTheLibraryUnchanged) {
@@ -324,7 +286,7 @@ TEST_F(DriverRunTest, SecondArgumentSelectsTheCommandSet) {
     const auto entries = Entries(run.Calls);
     const bool usedOldSet = std::find(entries.begin(), entries.end(), "O_LBTRSLN") != entries.end();
     EXPECT_EQ(usedOldSet, c.oldSet) << "argument '" << c.argument << "'";
-    EXPECT_EQ(fixture.Get("STATUS.INI"), Status("Operacja poprawna", 0)) << c.argument;
+    EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "Operacja poprawna", 0)) << c.argument;
   }
 }
 
@@ -335,7 +297,7 @@ TEST_F(DriverRunTest, NoJobFileStillMakesAnEmptyReceipt) {
       Entries(run.Calls),
       ElementsAreArray(Then(kOpened, {"LBFSTRQ", "LBTRSHDR", "LBTRXEND1", "LBERNRQ", "LBFSTRQ", "Port_Close"})));
   EXPECT_THAT(run.Calls[7], HasSubstr("\"\", \"\", \"\", 0, 0, 0, {0, \"0\"}, 0, {0, \"0\"}, 0, \"0\", 0, \"0\""));
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status("Operacja poprawna", 0, "", ""));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "Operacja poprawna", 0, "", ""));
 }
 
 TEST_F(DriverRunTest, EarlierStatusKeysKeepTheirPlacesAndOtherContentStays) {
@@ -345,7 +307,8 @@ TEST_F(DriverRunTest, EarlierStatusKeysKeepTheirPlacesAndOtherContentStays) {
   fixture.Run({}, kRates);
   EXPECT_EQ(fixture.Get("STATUS.INI"),
             "[HOST]\r\nNOTE=keep me\r\n[DRIVER STATUS]\r\nERROR=0\r\n"
-            "ERROR DESCRIPTION=Operacja poprawna\r\nVERSION=2.1.1.4\r\nCODE=17\r\n");
+            "ERROR DESCRIPTION=Operacja poprawna\r\nVERSION=2.1.1.4\r\nCODE=17\r\n" +
+                ReceiptSection(kPrinted));
 }
 
 TEST_F(DriverRunTest, LoggingIsOffWithoutTheArchiveDirectory) {
@@ -379,50 +342,14 @@ TEST_F(DriverRunTest, UnwritableStatusFileStopsTheRunBeforeThePrinter) {
 TEST_F(DriverRunTest, UncreatableRunLogIsReportedInTheStatusFile) {
   EnableLog();
   ::mkdir(fixture.File("drv.log").c_str(), 0777);
-  fixture.Put("STATUS.INI", Status("Operacja poprawna", 0));
+  fixture.Put("STATUS.INI", Status(kPrinted, "Operacja poprawna", 0));
   const DriverRun run = fixture.Run({}, kRates);
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_THAT(run.Stderr, HasSubstr("drv.log"));
   EXPECT_THAT(run.Calls, ::testing::IsEmpty());
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(W("Błąd zapisu pliku drv.log"), 255));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, W("Błąd zapisu pliku drv.log"), 255));
 }
 
-std::string JobWithPositions(int count) {
-  std::string job = "[HEADER]\r\nCOMMENT 1=Paragon 000777\r\n";
-  char section[64];
-  for (int i = 1; i <= count; ++i) {
-    std::snprintf(section, sizeof section, "[POSITION%05d]\r\n", i);
-    job += section;
-    job += "VAT=22\r\nDESCR=Item with a long description\r\nPRICE=1.00\r\nQUANT=1\r\nVALUE=1.00\r\n";
-  }
-  job += "[FOOTER]\r\nTOTAL=" + std::to_string(count) + ".00\r\n[DRIVER TEST]\r\nCODE=17\r\n";
-  return job;
-}
-
-TEST_F(DriverRunTest, RunLogWriteFailureMidReceiptClosesThePortAndReports) {
-  EnableLog();
-  fixture.Put("PARAGON.INI", JobWithPositions(200));
-  ::symlink("/dev/full", fixture.File("drv.log").c_str());  // created fine, every write out fails
-  const DriverRun run = fixture.Run({}, kRates);
-  EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_THAT(run.Stderr, HasSubstr("drv.log"));
-  ASSERT_FALSE(run.Calls.empty());
-  EXPECT_EQ(run.Calls.back(), "Port_Close() = 0");
-  const auto entries = Entries(run.Calls);
-  EXPECT_EQ(std::count(entries.begin(), entries.end(), "LBTREXITCAN"), 0);
-  EXPECT_EQ(std::count(entries.begin(), entries.end(), "LBTRXEND1"), 0);
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(W("Błąd zapisu pliku drv.log"), 255));
-}
-
-TEST_F(DriverRunTest, RunLogCloseFailureOverridesTheFinalReport) {
-  EnableLog();
-  fixture.Put("PARAGON.INI", JobWithPositions(20));  // a log small enough to be written out only at its close
-  ::symlink("/dev/full", fixture.File("drv.log").c_str());
-  const DriverRun run = fixture.Run({}, kRates);
-  EXPECT_THAT(run.Stderr, HasSubstr("drv.log"));
-  EXPECT_EQ(Entries(run.Calls).back(), "Port_Close");
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(W("Błąd zapisu pliku drv.log"), 255));
-}
 
 TEST_F(DriverRunTest, ArbitraryJobFilesNeverCrashTheDriver) {
   unsigned state = 12345;

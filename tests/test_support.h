@@ -2,6 +2,7 @@
 #ifndef TESTS_TEST_SUPPORT_H
 #define TESTS_TEST_SUPPORT_H
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,19 @@ std::optional<std::string> ReadBytes(const std::string& path);
 
 // Writes the bytes to the file, creating or replacing it.
 void WriteBytes(const std::string& path, const std::string& bytes);
+
+// Lets no write of this process grow a file beyond the given size while it lives, as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(std::size_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  std::size_t old_[2];
+  void (*oldHandler_)(int);
+};
 
 // A fresh directory under the system's temporary directory, removed with everything in it at the end.
 class ScratchDir {

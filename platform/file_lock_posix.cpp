@@ -1,0 +1,39 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/file_lock.h"
+#include "platform/platform_error.h"
+
+namespace {
+
+std::string NameOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+ExclusiveFileLock::ExclusiveFileLock(const std::string& path) {
+  const std::string name = NameOf(path);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) throw FileError(name, "Cannot lock " + name + ": " + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw FileError(name, "Cannot lock " + name + ": not a regular file");
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) throw FileError(name, name + " is locked: another run is working in this directory");
+    throw FileError(name, "Cannot lock " + name + ": " + std::strerror(error));
+  }
+  handle_ = fd;
+}
+
+ExclusiveFileLock::~ExclusiveFileLock() { ::close(static_cast<int>(handle_)); }

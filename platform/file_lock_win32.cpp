@@ -1,0 +1,30 @@
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <string>
+
+#include "platform/file_lock.h"
+#include "platform/platform_error.h"
+
+ExclusiveFileLock::ExclusiveFileLock(const std::string& path) {
+  const auto slash = path.find_last_of("\\/");
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // Opened without sharing: while this handle lives no other process can open the file at all.
+  const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_SHARING_VIOLATION) {
+      throw FileError(name, name + " is locked: another run is working in this directory");
+    }
+    throw FileError(name, "Cannot lock " + name + " (error " + std::to_string(error) + ")");
+  }
+  if (::GetFileType(file) != FILE_TYPE_DISK) {
+    ::CloseHandle(file);
+    throw FileError(name, "Cannot lock " + name + ": not a regular file");
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(file);
+}
+
+ExclusiveFileLock::~ExclusiveFileLock() { ::CloseHandle(reinterpret_cast<HANDLE>(handle_)); }

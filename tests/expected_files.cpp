@@ -1,0 +1,67 @@
+#include "tests/expected_files.h"
+
+#include <cstdio>
+
+#include "tests/test_support.h"
+
+const std::string kRates = "rates 22.00 07.00 00.00 **.** **.** **.** **.**\n";
+
+std::string CrLf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+const std::string kNotPrinted = "NOT PRINTED";
+const std::string kUnknown = "UNKNOWN";
+const std::string kPrinted = "PRINTED";
+
+std::string ReceiptSection(const std::string& receipt) { return CrLf({"[RECEIPT]", "STATE=" + receipt}); }
+
+std::string Status(const std::string& receipt, const std::string& description, int error,
+                   const std::string& internalError, const std::string& code) {
+  std::vector<std::string> lines{"[DRIVER STATUS]", "VERSION=2.1.1.4", "ERROR DESCRIPTION=" + description,
+                                 "ERROR=" + std::to_string(error)};
+  if (!internalError.empty()) lines.push_back("INTERNAL ERROR=" + internalError);
+  lines.push_back("CODE=" + code);
+  return CrLf(lines) + ReceiptSection(receipt);
+}
+
+std::string LaterStatus(const std::string& receipt, const std::string& description, int error,
+                        const std::string& internalError) {
+  return CrLf({"[DRIVER STATUS]", "VERSION=2.1.1.4", "ERROR DESCRIPTION=" + description,
+               "ERROR=" + std::to_string(error), "CODE=17", "INTERNAL ERROR=" + internalError}) +
+         ReceiptSection(receipt);
+}
+
+std::string UnfinishedStatus(const std::string& receipt, const std::string& code) {
+  return CrLf({"[DRIVER STATUS]", "VERSION=2.1.1.4", W("ERROR DESCRIPTION=Sterownik nie zakończył pracy"),
+               "ERROR=255", "CODE=" + code}) +
+         ReceiptSection(receipt);
+}
+
+std::vector<std::string> Entries(const std::vector<std::string>& calls) {
+  std::vector<std::string> names;
+  for (const auto& call : calls) names.push_back(call.substr(0, call.find('(')));
+  return names;
+}
+
+std::string WorkedExampleJob() {
+  return W(
+      "[HEADER]\r\nCOMMENT 1=Paragon 000123\r\n"
+      "[POSITION01]\r\nVAT=22\r\nDESCR=Masło\r\nPRICE=4.500\r\nQUANT=2.000\r\nVALUE=9.000\r\n"
+      "[POSITION02]\r\nVAT=7\r\nDESCR=Śliwki\r\nPRICE=3.20\r\nQUANT=1.250\r\nVALUE=4.00\r\n"
+      "[FOOTER]\r\nTOTAL=13.000\r\n[DRIVER TEST]\r\nCODE=17\r\n");
+}
+
+std::string JobWithPositions(int count, const std::string& code) {
+  std::string job = "[HEADER]\r\nCOMMENT 1=Paragon 000777\r\n";
+  char section[64];
+  for (int i = 1; i <= count; ++i) {
+    std::snprintf(section, sizeof section, "[POSITION%05d]\r\n", i);
+    job += section;
+    job += "VAT=22\r\nDESCR=Item with a long description\r\nPRICE=1.00\r\nQUANT=1\r\nVALUE=1.00\r\n";
+  }
+  job += "[FOOTER]\r\nTOTAL=" + std::to_string(count) + ".00\r\n[DRIVER TEST]\r\nCODE=" + code + "\r\n";
+  return job;
+}

@@ -1,0 +1,42 @@
+// What the end-to-end tests feed the driver and expect of it: job files, status files, run-log lines.
+#ifndef TESTS_EXPECTED_FILES_H
+#define TESTS_EXPECTED_FILES_H
+
+#include <string>
+#include <vector>
+
+// The virtual printer's rate table in the tests: A = 22, B = 7, C = 0, the rest not defined.
+extern const std::string kRates;
+
+// What [RECEIPT] STATE says.
+extern const std::string kNotPrinted;
+extern const std::string kUnknown;
+extern const std::string kPrinted;
+
+// The lines, each followed by CR LF.
+std::string CrLf(const std::vector<std::string>& lines);
+
+// The [RECEIPT] section with its STATE.
+std::string ReceiptSection(const std::string& receipt);
+
+// The status file as a run with one report leaves a fresh file.
+std::string Status(const std::string& receipt, const std::string& description, int error,
+                   const std::string& internalError = "", const std::string& code = "17");
+
+// The status file after a later report: INTERNAL ERROR, removed and written anew, stands last.
+std::string LaterStatus(const std::string& receipt, const std::string& description, int error,
+                        const std::string& internalError);
+
+// What a run that died before its first report leaves: the outcome of an unfinished run, the earlier CODE.
+std::string UnfinishedStatus(const std::string& receipt, const std::string& code);
+
+// The entry points called, in order, without their arguments.
+std::vector<std::string> Entries(const std::vector<std::string>& calls);
+
+// The receipt of two positions (receipt identifier 000123, CODE 17) that the tests print most.
+std::string WorkedExampleJob();
+
+// A receipt of count positions of 1.00 at 22 % (identifier 000777), with code as its CODE.
+std::string JobWithPositions(int count, const std::string& code = "17");
+
+#endif  // TESTS_EXPECTED_FILES_H
