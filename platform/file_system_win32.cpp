@@ -49,8 +49,9 @@ constexpr DWORD kPauseMs = 25;
 void CheckWritableInPlace(const std::string& path, const std::string& displayName) {
   if (FileExists(path) && !IsRegularFile(path)) ThrowNotRegular(displayName);
   for (int attempt = 1;; ++attempt) {
-    const Handle current(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const Handle current(::CreateFileA(path.c_str(), GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
     if (current.Valid()) {
       if (::GetFileType(current.Get()) != FILE_TYPE_DISK) ThrowNotRegular(displayName);
       return;
@@ -89,7 +90,8 @@ bool FileExists(const std::string& path) { return ::GetFileAttributesA(path.c_st
 
 bool IsRegularFile(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
 bool RemoveFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != 0; }

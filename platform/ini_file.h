@@ -50,7 +50,7 @@ class TIniFile {
 
   // Makes the writes and deletions made through the file while it lives reach the disk together: they edit
   // a copy, and Commit replaces the file once (throws FileError). Without Commit nothing is written. Reads
-  // made meanwhile see the file on disk.
+  // made meanwhile see the file on disk. One Update at a time per file.
   class Update {
    public:
     explicit Update(TIniFile& file);

@@ -18,11 +18,6 @@ void PutReport(TIniFile& status, const TIniFile& paragon, const TErrorDescr& rep
   status.WriteValue(kSection, "CODE", paragon.ReadValue("DRIVER TEST", "CODE", ""));
 }
 
-void PutReceiptState(TIniFile& status, TReceiptState state) {
-  static const char* const kTexts[] = {"NOT PRINTED", "UNKNOWN", "PRINTED"};
-  status.WriteValue(kReceiptSection, "STATE", kTexts[static_cast<int>(state)]);
-}
-
 }  // namespace
 
 TErrorDescr DescribeSituation(unsigned char printerError, int32_t lastResult, int32_t deviceState) {
@@ -53,11 +48,14 @@ void WriteRunStart(TIniFile& status) {
   status.DeleteKey(kSection, "INTERNAL ERROR");
   status.WriteValue(kSection, "ERROR DESCRIPTION", kUnfinished);
   status.WriteInteger(kSection, "ERROR", kDriverSideError);
-  PutReceiptState(status, TReceiptState::NotPrinted);
+  WriteReceiptState(status, TReceiptState::NotPrinted);
   update.Commit();
 }
 
-void WriteReceiptState(TIniFile& status, TReceiptState state) { PutReceiptState(status, state); }
+void WriteReceiptState(TIniFile& status, TReceiptState state) {
+  static const char* const kTexts[] = {"NOT PRINTED", "UNKNOWN", "PRINTED"};
+  status.WriteValue(kReceiptSection, "STATE", kTexts[static_cast<int>(state)]);
+}
 
 void WriteFileFailureReport(TIniFile& status, const TIniFile& paragon, const std::string& fileName,
                             TReceiptState receipt) {
@@ -67,6 +65,6 @@ void WriteFileFailureReport(TIniFile& status, const TIniFile& paragon, const std
   TIniFile::Update update(status);
   WriteVersionKey(status);
   PutReport(status, paragon, report);
-  PutReceiptState(status, receipt);
+  WriteReceiptState(status, receipt);
   update.Commit();
 }

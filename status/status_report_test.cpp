@@ -72,16 +72,19 @@ TEST_F(StatusFileTest, FileFailureReportNamesTheFileAndTellsTheReceiptState) {
 
 TEST_F(StatusFileTest, AnUnfinishedRunShowsUntilTheFirstReportWhichLeavesTheBytesOfAFinishedRun) {
   WriteBytes("PARAGON.INI", "[DRIVER TEST]\r\nCODE=A17\r\n");
-  WriteBytes("STATUS.INI", "[DRIVER STATUS]\r\nVERSION=2.1.1.3\r\nERROR DESCRIPTION=Operacja poprawna\r\n"
-                           "ERROR=0\r\nCODE=A16\r\n[RECEIPT]\r\nSTATE=PRINTED\r\n");
+  WriteBytes("STATUS.INI",
+             "[DRIVER STATUS]\r\nVERSION=2.1.1.3\r\nERROR DESCRIPTION=Operacja poprawna\r\n"
+             "ERROR=0\r\nCODE=A16\r\n[RECEIPT]\r\nSTATE=PRINTED\r\n");
   WriteRunStart(status);
-  EXPECT_EQ(ReadBytes("STATUS.INI"), W("[DRIVER STATUS]\r\nVERSION=2.1.1.4\r\nERROR DESCRIPTION=Sterownik nie "
-                                       "zakończył pracy\r\nERROR=255\r\nCODE=A16\r\n[RECEIPT]\r\nSTATE=NOT PRINTED\r\n"));
+  EXPECT_EQ(ReadBytes("STATUS.INI"),
+            W("[DRIVER STATUS]\r\nVERSION=2.1.1.4\r\nERROR DESCRIPTION=Sterownik nie "
+              "zakończył pracy\r\nERROR=255\r\nCODE=A16\r\n[RECEIPT]\r\nSTATE=NOT PRINTED\r\n"));
 
   std::filesystem::remove("STATUS.INI");
   WriteRunStart(status);
   WriteReceiptState(status, TReceiptState::Unknown);
   WriteReport(status, paragon, DescribeSituation(0, -4, 0));
-  EXPECT_EQ(ReadBytes("STATUS.INI"), W("[DRIVER STATUS]\r\nVERSION=2.1.1.4\r\nERROR DESCRIPTION=Błąd CreateFile (port)"
-                                       "\r\nERROR=255\r\nINTERNAL ERROR=-4\r\nCODE=A17\r\n[RECEIPT]\r\nSTATE=UNKNOWN\r\n"));
+  EXPECT_EQ(ReadBytes("STATUS.INI"),
+            W("[DRIVER STATUS]\r\nVERSION=2.1.1.4\r\nERROR DESCRIPTION=Błąd CreateFile (port)"
+              "\r\nERROR=255\r\nINTERNAL ERROR=-4\r\nCODE=A17\r\n[RECEIPT]\r\nSTATE=UNKNOWN\r\n"));
 }

@@ -350,7 +350,6 @@ TEST_F(DriverRunTest, UncreatableRunLogIsReportedInTheStatusFile) {
   EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, W("Błąd zapisu pliku drv.log"), 255));
 }
 
-
 TEST_F(DriverRunTest, ArbitraryJobFilesNeverCrashTheDriver) {
   unsigned state = 12345;
   const auto next = [&state] { return state = state * 1103515245u + 12345u; };

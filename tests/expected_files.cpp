@@ -35,8 +35,8 @@ std::string LaterStatus(const std::string& receipt, const std::string& descripti
 }
 
 std::string UnfinishedStatus(const std::string& receipt, const std::string& code) {
-  return CrLf({"[DRIVER STATUS]", "VERSION=2.1.1.4", W("ERROR DESCRIPTION=Sterownik nie zakończył pracy"),
-               "ERROR=255", "CODE=" + code}) +
+  return CrLf({"[DRIVER STATUS]", "VERSION=2.1.1.4", W("ERROR DESCRIPTION=Sterownik nie zakończył pracy"), "ERROR=255",
+               "CODE=" + code}) +
          ReceiptSection(receipt);
 }
 

@@ -93,12 +93,9 @@ TEST_F(HostContractTest, ATimeoutLeavesTheReceiptUnknownOnceTheHeaderIsOut) {
     std::string receipt;
   };
   const Case cases[] = {
-      {"timeout Port_Open 1\n", kNotPrinted},
-      {"timeout GetStatus_Printer 1\n", kNotPrinted},
-      {"timeout LBFSTRQ 1\n", kNotPrinted},
-      {"timeout LBTRSHDR 1\n", kUnknown},
-      {"timeout LBTRSLN 2\n", kUnknown},
-      {"timeout LBTRXEND1 1\n", kUnknown},
+      {"timeout Port_Open 1\n", kNotPrinted}, {"timeout GetStatus_Printer 1\n", kNotPrinted},
+      {"timeout LBFSTRQ 1\n", kNotPrinted},   {"timeout LBTRSHDR 1\n", kUnknown},
+      {"timeout LBTRSLN 2\n", kUnknown},      {"timeout LBTRXEND1 1\n", kUnknown},
       {"timeout LBTRXEND1 1 0\n", kUnknown},  // an answer given after a timeout is not relied on
   };
   for (const Case& c : cases) {
@@ -134,7 +131,7 @@ TEST_F(HostContractTest, ARunKilledAtAnyCommandLeavesWhatThePrinterHas) {
 TEST_F(HostContractTest, APipeInPlaceOfAFileNeverHangsTheRun) {
   struct Case {
     std::string pipe;
-    std::string named;   // in the message shown
+    std::string named;  // in the message shown
     bool printerUsed;
     std::string status;  // "<missing>" when none may be written
   };
@@ -200,9 +197,9 @@ TEST_F(HostContractTest, OfTwoRunsInOneDirectoryOnePrintsAndTheOtherTouchesNothi
 struct PrinterTruth {
   bool anyCall = false;
   bool headerAccepted = false;
-  bool ended = false;            // the end command returned 0
-  bool callAfterEnd = false;     // the driver went on after that answer
-  bool cancelled = false;        // a cancel returned 0
+  bool ended = false;         // the end command returned 0
+  bool callAfterEnd = false;  // the driver went on after that answer
+  bool cancelled = false;     // a cancel returned 0
   bool TransactionLeftOpen() const { return headerAccepted && !ended && !cancelled; }
 };
 
@@ -267,14 +264,15 @@ TEST_F(HostContractTest, RandomKillsNeverLeaveAWrongOrTornStatus) {
   const int trials = EnvironmentNumber("FISCAL_KILL_TRIALS", 40);
   const unsigned seed = static_cast<unsigned>(EnvironmentNumber("FISCAL_KILL_SEED", std::random_device()()));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<long long> moment(0, std::chrono::duration_cast<std::chrono::microseconds>(runTime).count() * 11 / 10);
+  std::uniform_int_distribution<long long> moment(
+      0, std::chrono::duration_cast<std::chrono::microseconds>(runTime).count() * 11 / 10);
   std::map<Reading, int> readings;
   int wrong = 0;
   for (int trial = 0; trial < trials; ++trial) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", trial " + std::to_string(trial));
     prepare();
-    const auto running = fixture.Start(trial % 2 == 0 ? std::vector<std::string>{} : std::vector<std::string>{"1", "s"},
-                                       kRates);
+    const auto running =
+        fixture.Start(trial % 2 == 0 ? std::vector<std::string>{} : std::vector<std::string>{"1", "s"}, kRates);
     std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
     running->Kill();
     const DriverRun run = running->Wait();
@@ -284,12 +282,11 @@ TEST_F(HostContractTest, RandomKillsNeverLeaveAWrongOrTornStatus) {
     ++readings[reading];
 
     const bool whole = std::find(allowed.begin(), allowed.end(), status) != allowed.end();
-    const bool truthful =
-        (reading != Reading::Printed || truth.ended) &&
-        (reading != Reading::NotPrinted || (!truth.ended && !truth.TransactionLeftOpen())) &&
-        (reading != Reading::NotSent || !truth.anyCall) &&
-        (status.find("ERROR=0\r\n") == std::string::npos || status == previous || truth.ended) &&
-        (!truth.callAfterEnd || reading == Reading::Printed);
+    const bool truthful = (reading != Reading::Printed || truth.ended) &&
+                          (reading != Reading::NotPrinted || (!truth.ended && !truth.TransactionLeftOpen())) &&
+                          (reading != Reading::NotSent || !truth.anyCall) &&
+                          (status.find("ERROR=0\r\n") == std::string::npos || status == previous || truth.ended) &&
+                          (!truth.callAfterEnd || reading == Reading::Printed);
     EXPECT_TRUE(whole) << status;
     EXPECT_TRUE(truthful) << status << "after " << run.Calls.size() << " calls, the last "
                           << (run.Calls.empty() ? "" : run.Calls.back());
