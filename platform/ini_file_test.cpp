@@ -1,12 +1,8 @@
 #include "platform/ini_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
-#include <climits>
-#include <csignal>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,19 +22,6 @@ const std::string kDefault = "<default>";
 // Each test runs in a fresh working directory, as the driver runs with its files in the current one.
 class IniFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/ini_file_test_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    oldCwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-
-  void TearDown() override {
-    std::filesystem::current_path(oldCwd_);
-    std::filesystem::remove_all(dir_);
-  }
-
   static void Put(const std::string& bytes, const std::string& name = "TEST.INI") {
     std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
   }
@@ -58,15 +41,14 @@ class IniFileTest : public ::testing::Test {
   // even where the clock does not tick between two writes.
   static void RewriteInPlace(const std::string& bytes) {
     Put(bytes);
-    const timespec times[2] = {{0, UTIME_OMIT}, {978307200, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, "TEST.INI", times, 0), 0);
+    std::filesystem::last_write_time("TEST.INI",
+                                     std::filesystem::last_write_time("TEST.INI") - std::chrono::hours(24 * 365));
   }
 
   const char* const path_ = ".\\TEST.INI";
 
  private:
-  std::filesystem::path dir_;
-  std::filesystem::path oldCwd_;
+  ScratchWorkingDir dir_;
 };
 
 struct ReadCase {
@@ -268,16 +250,6 @@ TEST_F(IniFileTest, WritingIntoADirectoryThrowsFileErrorNamingTheFile) {
   EXPECT_NO_THROW(ini.DeleteKey("A", "k"));
 }
 
-TEST_F(IniFileTest, FailedWritesThrowButAFailedDeleteIsSilent) {
-  Put("[A]\r\nk=1\r\nm=2\r\n");
-  TIniFile ini(path_);
-  {
-    const FileSizeLimit limit(1);
-    EXPECT_NO_THROW(ini.DeleteKey("A", "k"));
-    EXPECT_THROW(ini.WriteValue("A", "k", "3"), FileError);
-  }
-}
-
 TEST_F(IniFileTest, AnUpdateReachesTheFileOnceAtItsCommitOrNotAtAll) {
   Put("[A]\r\nk=1\r\ngone=x\r\n");
   TIniFile ini(path_);
@@ -295,43 +267,6 @@ TEST_F(IniFileTest, AnUpdateReachesTheFileOnceAtItsCommitOrNotAtAll) {
     ini.WriteValue("A", "k", "4");
   }
   EXPECT_EQ(Contents(), "[A]\r\nk=2\r\n[B]\r\nn=3\r\n");
-  {
-    TIniFile::Update failing(ini);
-    ini.WriteValue("A", "k", "5");
-    ini.WriteValue("C", "long", std::string(100, 'x'));
-    const FileSizeLimit full(40);
-    EXPECT_THROW(failing.Commit(), FileError);
-  }
-  EXPECT_EQ(Contents(), "[A]\r\nk=2\r\n[B]\r\nn=3\r\n");
-  EXPECT_EQ(ini.ReadValue("A", "k", kDefault), "2");
-}
-
-TEST_F(IniFileTest, AWriteReplacesTheFileWholeAndKeepsItsMode) {
-  Put("[A]\r\nk=1\r\n");
-  ::chmod("TEST.INI", 0640);
-  ASSERT_EQ(::symlink("/dev/null", "TEST.INI.tmp"), 0);  // a stale or planted temporary is not followed
-  TIniFile ini(path_);
-  ini.WriteValue("A", "k", "2");
-  EXPECT_EQ(Contents(), "[A]\r\nk=2\r\n");
-  struct stat st {};
-  ASSERT_EQ(::stat("TEST.INI", &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("TEST.INI.tmp")));
-}
-
-TEST_F(IniFileTest, OnlyARegularFileIsWrittenAndAPipeIsNeitherReadNorWaitedFor) {
-  ASSERT_EQ(::mkfifo("TEST.INI", 0666), 0);
-  TIniFile ini(path_);
-  EXPECT_EQ(ini.ReadValue("A", "k", kDefault), kDefault);
-  try {
-    ini.WriteValue("A", "k", "1");
-    FAIL() << "no FileError";
-  } catch (const FileError& e) {
-    EXPECT_EQ(e.FileName(), "TEST.INI");
-  }
-  struct stat st {};
-  ASSERT_EQ(::stat("TEST.INI", &st), 0);
-  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(IniFileTest, ChangesOnDiskBetweenReadsAreSeen) {

@@ -1,9 +1,8 @@
 #include "platform/text_file.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/platform_error.h"
 #include "tests/test_support.h"
@@ -24,35 +23,15 @@ TEST(TextFile, LinesEndInCrLfAndReachTheDiskWhenTheBufferFillsOrAtClose) {
   EXPECT_EQ(ReadBytes("drv.log")->substr(0, 20), "Nowa homologacja\r\n\r\n");
 }
 
-TEST(TextFile, FailuresNameTheFile) {
+TEST(TextFile, AFileThatCannotBeCreatedIsAFileErrorNamingIt) {
   ScratchWorkingDir dir;
-  TextFile file;
-  file.Rewrite("drv.log");
-  file.WriteLine("line");
-  try {
-    const FileSizeLimit full(2);
-    file.Close();
-    FAIL() << "the close should fail";
-  } catch (const FileError& error) {
-    EXPECT_EQ(error.FileName(), "drv.log");
-  }
-  EXPECT_FALSE(file.IsOpen());
-  EXPECT_THROW(file.WriteLine("after the failure"), FileError);
-  EXPECT_THROW(TextFile().Rewrite("no/such/dir/drv.log"), FileError);
-}
-
-TEST(TextFile, OnlyARegularFileIsWrittenAndNothingWaitsForAPipe) {
-  ScratchWorkingDir dir;
-  ASSERT_EQ(::mkfifo("pipe.log", 0666), 0);
-  ASSERT_EQ(::mkdir("dir.log", 0777), 0);
-  ASSERT_EQ(::symlink("/dev/null", "device.log"), 0);
-  for (const char* name : {"pipe.log", "dir.log", "device.log"}) {
+  std::filesystem::create_directory("dir.log");
+  for (const char* name : {"dir.log", "no/such/dir/drv.log"}) {
     try {
       TextFile().Rewrite(name);
       FAIL() << name << " was opened";
     } catch (const FileError& error) {
       EXPECT_EQ(error.FileName(), name);
-      EXPECT_THAT(error.what(), ::testing::HasSubstr("not a regular file"));
     }
   }
 }

@@ -1,11 +1,9 @@
 // The built driver run as a host runs it: job file in, status file, run log and printer calls out.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,14 +15,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
-
-class DriverRunTest : public ::testing::Test {
- protected:
-  void SetUp() override { fixture.Put("PARAGON.INI", WorkedExampleJob()); }
-  void EnableLog() const { ::mkdir(fixture.File("PARAGONY").c_str(), 0777); }
-
-  DriverFixture fixture;
-};
 
 TEST_F(DriverRunTest, WorkedExampleInTheNewCommandSet) {
   EnableLog();
@@ -291,7 +281,7 @@ TEST_F(DriverRunTest, SecondArgumentSelectsTheCommandSet) {
 }
 
 TEST_F(DriverRunTest, NoJobFileStillMakesAnEmptyReceipt) {
-  ::unlink(fixture.File("PARAGON.INI").c_str());
+  std::filesystem::remove(fixture.File("PARAGON.INI"));
   const DriverRun run = fixture.Run({}, kRates);
   EXPECT_THAT(
       Entries(run.Calls),
@@ -320,7 +310,7 @@ TEST_F(DriverRunTest, LoggingIsOffWithoutTheArchiveDirectory) {
 
 TEST_F(DriverRunTest, ArchiveNameIsCleanedAndAnOlderArchiveReplaced) {
   EnableLog();
-  ::mkdir(fixture.File("PARAGONY/LOG").c_str(), 0777);
+  std::filesystem::create_directory(fixture.File("PARAGONY/LOG"));
   fixture.Put("PARAGONY/LOG/A$B$1$2.log", "older archive");
   std::string job = WorkedExampleJob();
   job.replace(job.find("Paragon 000123"), 14, "Paragon A/B 1.2");
@@ -331,7 +321,7 @@ TEST_F(DriverRunTest, ArchiveNameIsCleanedAndAnOlderArchiveReplaced) {
 
 // A file that cannot be written stops the run, is shown, and never leaves an earlier outcome behind.
 TEST_F(DriverRunTest, UnwritableStatusFileStopsTheRunBeforeThePrinter) {
-  ::mkdir(fixture.File("STATUS.INI").c_str(), 0777);
+  std::filesystem::create_directory(fixture.File("STATUS.INI"));
   const DriverRun run = fixture.Run({}, kRates);
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_THAT(run.Stderr, ::testing::StartsWith("fiscal-driver: "));
@@ -341,7 +331,7 @@ TEST_F(DriverRunTest, UnwritableStatusFileStopsTheRunBeforeThePrinter) {
 
 TEST_F(DriverRunTest, UncreatableRunLogIsReportedInTheStatusFile) {
   EnableLog();
-  ::mkdir(fixture.File("drv.log").c_str(), 0777);
+  std::filesystem::create_directory(fixture.File("drv.log"));
   fixture.Put("STATUS.INI", Status(kPrinted, "Operacja poprawna", 0));
   const DriverRun run = fixture.Run({}, kRates);
   EXPECT_EQ(run.ExitCode, 0);

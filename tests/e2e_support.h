@@ -3,50 +3,54 @@
 #ifndef TESTS_E2E_SUPPORT_H
 #define TESTS_E2E_SUPPORT_H
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/test_support.h"
 
 struct DriverRun {
-  int ExitCode = -1;      // 128 + the signal when it was killed
+  int ExitCode = -1;      // 137 when it was killed, as a shell reports a SIGKILL
   bool TimedOut = false;  // it did not end within the time it was given, and was killed
   std::string Stderr;
   std::vector<std::string> Calls;  // the substitute library's journal, one line per call
 };
 
-// A driver process started in the background.
+// How one driver process is started.
+struct DriverLaunch {
+  std::vector<std::string> Arguments;
+  std::string WorkDir;
+  std::string ScriptPath;   // THERMAL_SIM_SCRIPT
+  std::string ScratchPath;  // where the run may keep its standard error and journal
+  bool KeepJournal = true;
+  std::size_t FileSizeLimit = 0;  // POSIX only
+};
+
+// A driver process started in the background, through the platform's own way of starting programs.
 class RunningDriver {
  public:
-  RunningDriver(pid_t pid, int journalPipe, std::string errorsPath);
+  explicit RunningDriver(const DriverLaunch& launch);
   ~RunningDriver();  // kills the process when it still runs
   RunningDriver(const RunningDriver&) = delete;
   RunningDriver& operator=(const RunningDriver&) = delete;
 
   // The journal lines received so far (the last one may be incomplete while it runs).
   std::string JournalSoFar() const;
-  // Kills the process at once (SIGKILL), as a host's watchdog or a power cut would.
+  // Kills the process at once, as a host's watchdog or a power cut would.
   void Kill() const;
-  // Waits for the process to end and collects what it left.
-  DriverRun Wait();
-  // As Wait, but kills the process when it has not ended within the limit.
-  DriverRun Wait(std::chrono::milliseconds limit);
+  // Waits for the process to end and collects what it left; with a limit, kills it when it has not
+  // ended by then.
+  DriverRun Wait(std::optional<std::chrono::milliseconds> limit = std::nullopt);
 
  private:
-  DriverRun Collect(int waitStatus);
+  // The exit code; kills the process at the limit, and then says so in timedOut.
+  int WaitForExit(std::optional<std::chrono::milliseconds> limit, bool& timedOut);
 
-  pid_t pid_;
-  bool ended_ = false;
+  struct Process;  // the platform's part
+  std::unique_ptr<Process> process_;
   std::string errorsPath_;
-  mutable std::mutex mutex_;
-  std::string journal_;
-  std::thread reader_;
 };
 
 class DriverFixture {
@@ -61,8 +65,8 @@ class DriverFixture {
   std::string Get(const std::string& name) const;
   // Whether the printer library keeps its journal of calls (on by default; off for timing).
   void KeepJournal(bool keep) { keepJournal_ = keep; }
-  // Lets no file written by the driver process grow beyond this many bytes, as on a full disk (0: no limit).
-  // The journal reaches the test through a pipe, which the limit does not touch.
+  // POSIX only: lets no file written by the driver process grow beyond this many bytes, as on a full disk
+  // (0: no limit). The journal reaches the test through a pipe, which the limit does not touch.
   void LimitFileSize(std::size_t bytes) { fileSizeLimit_ = bytes; }
   // Runs the driver with the arguments and the printer script; waits for it to end.
   DriverRun Run(const std::vector<std::string>& arguments, const std::string& printerScript = "") const;
@@ -77,5 +81,8 @@ class DriverFixture {
   std::size_t fileSizeLimit_ = 0;
   mutable int started_ = 0;
 };
+
+// The exit code of a killed driver on every platform.
+inline constexpr int kKilledExitCode = 137;
 
 #endif  // TESTS_E2E_SUPPORT_H

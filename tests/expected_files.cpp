@@ -1,6 +1,7 @@
 #include "tests/expected_files.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "tests/test_support.h"
 
@@ -65,3 +66,14 @@ std::string JobWithPositions(int count, const std::string& code) {
   job += "[FOOTER]\r\nTOTAL=" + std::to_string(count) + ".00\r\n[DRIVER TEST]\r\nCODE=" + code + "\r\n";
   return job;
 }
+
+bool AnyCallStartsWith(const std::vector<std::string>& calls, const std::string& prefix) {
+  for (const auto& call : calls) {
+    if (call.starts_with(prefix)) return true;
+  }
+  return false;
+}
+
+void DriverRunTest::SetUp() { fixture.Put("PARAGON.INI", WorkedExampleJob()); }
+
+void DriverRunTest::EnableLog() const { std::filesystem::create_directory(fixture.File("PARAGONY")); }

@@ -2,8 +2,22 @@
 #ifndef TESTS_EXPECTED_FILES_H
 #define TESTS_EXPECTED_FILES_H
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
+
+#include "tests/e2e_support.h"
+
+// A test with a scratch working directory holding the worked example's job file.
+class DriverRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  // Makes the directory PARAGONY, which switches the run log on.
+  void EnableLog() const;
+
+  DriverFixture fixture;
+};
 
 // The virtual printer's rate table in the tests: A = 22, B = 7, C = 0, the rest not defined.
 extern const std::string kRates;
@@ -32,6 +46,9 @@ std::string UnfinishedStatus(const std::string& receipt, const std::string& code
 
 // The entry points called, in order, without their arguments.
 std::vector<std::string> Entries(const std::vector<std::string>& calls);
+
+// Whether any call of the journal starts with the prefix.
+bool AnyCallStartsWith(const std::vector<std::string>& calls, const std::string& prefix);
 
 // The receipt of two positions (receipt identifier 000123, CODE 17) that the tests print most.
 std::string WorkedExampleJob();

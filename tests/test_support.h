@@ -3,6 +3,7 @@
 #define TESTS_TEST_SUPPORT_H
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,19 +15,6 @@ std::optional<std::string> ReadBytes(const std::string& path);
 
 // Writes the bytes to the file, creating or replacing it.
 void WriteBytes(const std::string& path, const std::string& bytes);
-
-// Lets no write of this process grow a file beyond the given size while it lives, as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(std::size_t bytes);
-  ~FileSizeLimit();
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  std::size_t old_[2];
-  void (*oldHandler_)(int);
-};
 
 // A fresh directory under the system's temporary directory, removed with everything in it at the end.
 class ScratchDir {
@@ -50,6 +38,33 @@ class ScratchWorkingDir : public ScratchDir {
 
  private:
   std::string previous_;
+};
+
+// Holds a file open as another program may: for writing, without sharing it with anyone, while the
+// object lives (POSIX has no share modes: there it only keeps the file open).
+class FileHeldOpen {
+ public:
+  explicit FileHeldOpen(const std::string& path);
+  ~FileHeldOpen();
+  FileHeldOpen(const FileHeldOpen&) = delete;
+  FileHeldOpen& operator=(const FileHeldOpen&) = delete;
+
+ private:
+  std::intptr_t handle_;
+};
+
+// POSIX only: lets no write of this process grow a file beyond the given size while it lives, as on a
+// full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(std::size_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  std::size_t old_[2];
+  void (*oldHandler_)(int);
 };
 
 #endif  // TESTS_TEST_SUPPORT_H

@@ -1,0 +1,98 @@
+// Starting the driver with CreateProcess; its journal comes back through a file of the run.
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <string_view>
+
+#include "tests/e2e_support.h"
+
+namespace {
+
+// The driver built beside the test program.
+std::string DriverProgram() {
+  char path[MAX_PATH];
+  const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  return (std::filesystem::path(std::string(path, length)).parent_path() / FISCAL_DRIVER_NAME).string();
+}
+
+std::string Quoted(const std::string& argument) { return "\"" + argument + "\""; }
+
+// This process's environment without the virtual printer's settings, then the given ones; NUL-separated.
+std::string EnvironmentBlock(const std::vector<std::string>& settings) {
+  std::string block;
+  char* const strings = ::GetEnvironmentStringsA();
+  for (const char* entry = strings; *entry != '\0'; entry += std::strlen(entry) + 1) {
+    if (!std::string_view(entry).starts_with("THERMAL_SIM_")) block.append(entry).push_back('\0');
+  }
+  ::FreeEnvironmentStringsA(strings);
+  for (const std::string& setting : settings) block.append(setting).push_back('\0');
+  block.push_back('\0');
+  return block;
+}
+
+}  // namespace
+
+struct RunningDriver::Process {
+  HANDLE handle = nullptr;
+  bool ended = false;
+  std::string journalPath;
+};
+
+RunningDriver::RunningDriver(const DriverLaunch& launch)
+    : process_(std::make_unique<Process>()), errorsPath_(launch.ScratchPath + "/stderr.txt") {
+  if (launch.FileSizeLimit > 0) throw std::logic_error("a file size limit needs POSIX");
+  const std::string program = DriverProgram();
+  std::string commandLine = Quoted(program);
+  for (const std::string& argument : launch.Arguments) commandLine += " " + Quoted(argument);
+  process_->journalPath = launch.ScratchPath + "/journal.txt";
+  WriteBytes(process_->journalPath, "");
+  std::vector<std::string> settings{"THERMAL_SIM_SCRIPT=" + launch.ScriptPath};
+  if (launch.KeepJournal) settings.push_back("THERMAL_SIM_JOURNAL=" + process_->journalPath);
+  std::string environment = EnvironmentBlock(settings);
+
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const HANDLE errors = ::CreateFileA(errorsPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (errors == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + errorsPath_);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = errors;
+  startup.hStdError = errors;
+  PROCESS_INFORMATION info{};
+  const BOOL started = ::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                        environment.data(), launch.WorkDir.c_str(), &startup, &info);
+  ::CloseHandle(errors);
+  if (!started) throw std::runtime_error("cannot start " + program);
+  ::CloseHandle(info.hThread);
+  process_->handle = info.hProcess;
+}
+
+RunningDriver::~RunningDriver() {
+  if (!process_->ended) {
+    Kill();
+    Wait();
+  }
+  ::CloseHandle(process_->handle);
+}
+
+std::string RunningDriver::JournalSoFar() const { return ReadBytes(process_->journalPath).value_or(""); }
+
+void RunningDriver::Kill() const { ::TerminateProcess(process_->handle, kKilledExitCode); }
+
+int RunningDriver::WaitForExit(std::optional<std::chrono::milliseconds> limit, bool& timedOut) {
+  const DWORD wait = limit ? static_cast<DWORD>(limit->count()) : INFINITE;
+  if (::WaitForSingleObject(process_->handle, wait) == WAIT_TIMEOUT) {
+    timedOut = true;
+    Kill();
+    ::WaitForSingleObject(process_->handle, INFINITE);
+  }
+  process_->ended = true;
+  DWORD code = 0;
+  ::GetExitCodeProcess(process_->handle, &code);
+  return static_cast<int>(code);
+}
