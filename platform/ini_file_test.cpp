@@ -34,7 +34,7 @@ class IniFileTest : public ::testing::Test {
   // Rewrites the file under a new inode, as an editor that saves through a temporary file does.
   static void ReplaceByRename(const std::string& bytes) {
     Put(bytes, "TEST.NEW");
-    ASSERT_EQ(std::rename("TEST.NEW", "TEST.INI"), 0);
+    std::filesystem::rename("TEST.NEW", "TEST.INI");
   }
 
   // Rewrites the file in place; its modification time is set apart so that the change is visible

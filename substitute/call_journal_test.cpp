@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 namespace sim {
@@ -24,19 +25,20 @@ TEST(CallJournal, AppendsEachLineToTheFileAtOnce) {
     std::ofstream earlier(path, std::ios::binary | std::ios::trunc);
     earlier << "earlier run\n";
   }
-  CallJournal journal;
-  journal.Record("before the file");
-  ASSERT_TRUE(journal.AppendToFile(path));
-  journal.Record("Port_Close() = 0");
+  auto journal = std::make_unique<CallJournal>();  // closed before its file is removed, as Windows requires
+  journal->Record("before the file");
+  ASSERT_TRUE(journal->AppendToFile(path));
+  journal->Record("Port_Close() = 0");
   // Readable while the journal is still open: a crash right now would lose nothing.
   EXPECT_EQ(FileText(path), "earlier run\nPort_Close() = 0\n");
-  journal.Record("LBSERM(3) = 0");
+  journal->Record("LBSERM(3) = 0");
   EXPECT_EQ(FileText(path), "earlier run\nPort_Close() = 0\nLBSERM(3) = 0\n");
-  EXPECT_EQ(journal.Lines(), (std::vector<std::string>{"before the file", "Port_Close() = 0", "LBSERM(3) = 0"}));
+  EXPECT_EQ(journal->Lines(), (std::vector<std::string>{"before the file", "Port_Close() = 0", "LBSERM(3) = 0"}));
 
-  journal.Clear();
-  EXPECT_TRUE(journal.Lines().empty());
+  journal->Clear();
+  EXPECT_TRUE(journal->Lines().empty());
   EXPECT_EQ(FileText(path), "earlier run\nPort_Close() = 0\nLBSERM(3) = 0\n");
+  journal.reset();
   std::filesystem::remove(path);
 }
 

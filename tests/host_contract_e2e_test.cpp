@@ -80,11 +80,11 @@ TEST_F(HostContractTest, ARunKilledAtAnyCommandLeavesWhatThePrinterHas) {
 TEST_F(HostContractTest, ARunStartedWhileAnotherHoldsTheDirectoryTouchesNothing) {
   EnableLog();
   fixture.Put("STATUS.INI", Status(kPrinted, "Operacja poprawna", 0, "", "16"));
+  fixture.Put("DRIVER.LCK", "");
+  const auto before = Snapshot(fixture.WorkDir());
   DriverRun run;
-  std::map<std::string, std::string> before;
   {
     const ExclusiveFileLock held(fixture.File("DRIVER.LCK"));
-    before = Snapshot(fixture.WorkDir());
     run = fixture.Run({}, kRates);
   }
   EXPECT_EQ(run.ExitCode, 0);

@@ -5,4 +5,5 @@ set -uo pipefail
 export WINEPREFIX=${FISCAL_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/fiscal-driver-wine64}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+mkdir -p "$(dirname "$WINEPREFIX")"
 exec /usr/lib/wine/wine64 "$@"

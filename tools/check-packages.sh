@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The packages that cpack made in a build directory hold what a till needs, where it needs it:
+# Linux: bin/fiscal-driver finding lib/libThermalServiceLibrary.so (the virtual printer) through its RUNPATH;
+# Windows: fiscal-driver.exe alone at the top, the virtual printer's DLL only in virtual-printer/.
+#   tools/check-packages.sh BUILD_DIR
+set -euo pipefail
+build=${1:?usage: check-packages.sh BUILD_DIR}
+shopt -s nullglob
+zips=("$build"/fiscal-driver-*.zip)
+tars=("$build"/fiscal-driver-*.tar.gz)
+debs=("$build"/fiscal-driver_*.deb)
+
+if [ ${#zips[@]} -gt 0 ]; then
+  listing=$(unzip -Z1 "${zips[0]}" | sed 's|^[^/]*/||')
+  grep -qx 'fiscal-driver.exe' <<<"$listing" || { echo "${zips[0]}: no fiscal-driver.exe at the top"; exit 1; }
+  grep -qx 'virtual-printer/ThermalServiceLibrary.dll' <<<"$listing" || { echo "${zips[0]}: no virtual printer"; exit 1; }
+  if grep -qx 'ThermalServiceLibrary.dll' <<<"$listing"; then echo "${zips[0]}: a printer DLL beside the driver"; exit 1; fi
+  echo "${zips[0]}: as promised"
+  exit 0
+fi
+
+[ ${#tars[@]} -gt 0 ] && [ ${#debs[@]} -gt 0 ] || { echo "$build: no .tar.gz and .deb"; exit 1; }
+script=$PWD/examples/virtual-printer.script
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "${debs[0]}" "$unpacked/deb"
+mkdir "$unpacked/tgz" && tar -xzf "${tars[0]}" -C "$unpacked/tgz" --strip-components=1
+for root in "$unpacked/deb/usr" "$unpacked/tgz"; do
+  [ -x "$root/bin/fiscal-driver" ] && [ -f "$root/lib/libThermalServiceLibrary.so" ] || { echo "$root: files missing"; exit 1; }
+  work=$(mktemp -d -p "$unpacked")
+  cp examples/PARAGON.INI "$work/"
+  (cd "$work" && env -u LD_LIBRARY_PATH THERMAL_SIM_SCRIPT="$script" "$root/bin/fiscal-driver" 1)
+  grep -q '^ERROR=0' "$work/STATUS.INI" || { echo "$root: the installed driver did not print the sample"; exit 1; }
+done
+echo "${debs[0]}, ${tars[0]}: as promised"
