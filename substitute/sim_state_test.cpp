@@ -1,5 +1,6 @@
 #include "substitute/sim_state.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -74,7 +75,7 @@ TEST_F(SimEnvironment, ConfiguresPrinterFaultsJournalAndPaper) {
   ASSERT_EQ(state.printer.OpenPort("COM1", 9600), kOk);
   ASSERT_EQ(state.printer.BeginReceipt(0), kOk);
   ASSERT_EQ(state.printer.EndReceipt(&end), kOk);
-  EXPECT_EQ(Text(File("paper.txt")), "TOTAL 0.00\n----------------------------------------\n");
+  EXPECT_THAT(Text(File("paper.txt")), ::testing::HasSubstr("SUMA PLN                            0.00\n"));
 }
 
 TEST_F(SimEnvironment, ComplainsAboutFilesItCannotUse) {

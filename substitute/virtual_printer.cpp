@@ -14,28 +14,6 @@ namespace {
 constexpr std::array<std::int32_t, 8> kBaudRates{1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 constexpr size_t kMaxNameBytes = 40;
 constexpr size_t kOldRateSlots = 6;
-constexpr const char* kReceiptRule = "----------------------------------------";
-
-// The printer prints the Mazovia code page; the paper file shows it as UTF-8 so that it can be read.
-std::string MazoviaToUtf8(const std::string& text) {
-  static constexpr std::pair<unsigned char, const char*> kLetters[] = {
-      {0x86, "ą"}, {0x8D, "ć"}, {0x91, "ę"}, {0x92, "ł"}, {0xA4, "ń"}, {0xA2, "ó"},
-      {0x9E, "ś"}, {0xA6, "ź"}, {0xA7, "ż"}, {0x8F, "Ą"}, {0x95, "Ć"}, {0x90, "Ę"},
-      {0x9C, "Ł"}, {0xA5, "Ń"}, {0xA3, "Ó"}, {0x98, "Ś"}, {0xA0, "Ź"}, {0xA1, "Ż"},
-  };
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      out += c;
-      continue;
-    }
-    const auto* letter = std::find_if(std::begin(kLetters), std::end(kLetters),
-                                      [byte](const auto& entry) { return entry.first == byte; });
-    out += letter != std::end(kLetters) ? letter->second : "?";
-  }
-  return out;
-}
 
 bool ValidPortName(const char* name) {
   if (name == nullptr) return false;
@@ -167,7 +145,7 @@ int VirtualPrinter::AddLine(const TTransLine* line) {
   std::int64_t valueHundredths = 0;
   if (const std::optional<unsigned char> error = CheckLine(*line, valueHundredths)) return Reject(*error);
   lines_.push_back({TextOf(line->Name), TextOf(line->Quantity), TextOf(line->Price), TextOf(line->Value),
-                    static_cast<char>(line->VatLetter)});
+                    static_cast<char>(line->VatLetter), valueHundredths});
   sumHundredths_ += valueHundredths;
   return Accept();
 }
@@ -177,9 +155,9 @@ int VirtualPrinter::Complete(const char* amount, const char* receiptId) {
   const std::optional<Decimal> total = DecimalOf(amount);
   const std::optional<std::int64_t> hundredths = total ? ExactHundredths(*total) : std::nullopt;
   if (!hundredths || *hundredths != sumHundredths_) return Reject(kErrBadTotal);
-  PrintCompleted(TextOf(receiptId), amount);
-  receiptOpen_ = false;
-  ++completedReceipts_;
+  for (const ReceiptLine& line : lines_) SalesHundredths[static_cast<size_t>(line.vat - 'A')] += line.valueHundredths;
+  ++CompletedReceipts;
+  CloseReceipt({.identifier = TextOf(receiptId), .total = amount});
   return Accept();
 }
 
@@ -205,9 +183,8 @@ int VirtualPrinter::ExitReceipt(const TTransExit* exit) {
 int VirtualPrinter::CancelReceipt() {
   if (!portOpen_) return kPortClosed;
   if (!receiptOpen_) return Reject(kErrNoTransactionToEnd);
-  PrintCancelled();
-  receiptOpen_ = false;
-  ++cancelledReceipts_;
+  ++CancelledReceipts;
+  CloseReceipt({.cancelled = true});
   return Accept();
 }
 
@@ -224,24 +201,21 @@ bool VirtualPrinter::SetPaperFile(const std::filesystem::path& path) {
   return true;
 }
 
-void VirtualPrinter::PrintLines() {
-  for (const PrintedLine& line : lines_) {
-    *paper_ << MazoviaToUtf8(line.name) << ' ' << line.quantity << " x " << line.price << " = " << line.value << ' '
-            << line.vat << '\n';
-  }
+void VirtualPrinter::CloseReceipt(PrintedReceipt receipt) {
+  receipt.number = NextReceiptNumber++;
+  receipt.lines = std::move(lines_);
+  receipt.rates = RateTexts;
+  lines_.clear();
+  sumHundredths_ = 0;
+  receiptOpen_ = false;
+  if (paper_ != nullptr) *paper_ << RenderReceipt(receipt) << std::flush;
 }
 
-void VirtualPrinter::PrintCompleted(const std::string& receiptId, const std::string& amount) {
-  if (paper_ == nullptr) return;
-  if (!receiptId.empty()) *paper_ << "RECEIPT " << receiptId << '\n';
-  PrintLines();
-  *paper_ << "TOTAL " << amount << '\n' << kReceiptRule << '\n' << std::flush;
-}
-
-void VirtualPrinter::PrintCancelled() {
-  if (paper_ == nullptr) return;
-  PrintLines();
-  *paper_ << "ANULOWANY\n" << kReceiptRule << '\n' << std::flush;
+void VirtualPrinter::RestoreReceipt(bool open, std::vector<ReceiptLine> lines) {
+  receiptOpen_ = open;
+  lines_ = open ? std::move(lines) : std::vector<ReceiptLine>{};
+  sumHundredths_ = 0;
+  for (const ReceiptLine& line : lines_) sumHundredths_ += line.valueHundredths;
 }
 
 }  // namespace sim

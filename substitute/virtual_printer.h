@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "command/thermal_service_library.h"
+#include "substitute/paper_roll.h"
 
 namespace sim {
 
@@ -41,15 +42,27 @@ inline constexpr unsigned char kErrNotAllowedNow = 25;
 inline constexpr unsigned char kErrBadTotal = 27;
 inline constexpr unsigned char kErrNoTransactionToEnd = 29;
 
+// The slots of a fresh printer: A 22 %, B 7 %, C 0 %, D 3 %, E and F not defined, G tax-exempt.
+inline const std::array<std::optional<std::string>, 7> kDefaultRates{"22.00", "07.00", "00.00", "03.00",
+                                                                     "**.**", "**.**", "100.00"};
+
 class VirtualPrinter {
  public:
   // Configuration, settable at any time.
-  std::array<unsigned char, 3> PrinterStatus{1, 0, 0};  // on-line, paper, no fault
+  // Byte 0: non-zero = on-line; byte 1: non-zero = no paper (or battery low); byte 2: non-zero = mechanism
+  // or controller fault.
+  std::array<unsigned char, 3> PrinterStatus{1, 0, 0};
+  // Byte 2: non-zero = a transaction is open (an open receipt sets it too); bytes 0, 1, 3: not used.
   std::array<unsigned char, 4> CashRegisterStatus{0, 0, 0, 0};
-  std::array<std::optional<std::string>, 7> RateTexts{"23.00", "08.00", "05.00", "00.00",
-                                                      "**.**", "**.**", "**.**"};  // slots A..G
+  std::array<std::optional<std::string>, 7> RateTexts = kDefaultRates;  // slots A..G
   unsigned char OldRateCount = 6;
-  unsigned char ErrorNumber = 0;
+  unsigned char ErrorNumber = 0;  // the printer's last error number, as LBERNRQ reports it
+
+  // What the printer keeps in its fiscal memory.
+  std::uint32_t NextReceiptNumber = 1;
+  std::array<std::int64_t, 7> SalesHundredths{};  // gross sales of registered receipts per slot
+  int CompletedReceipts = 0;
+  int CancelledReceipts = 0;
 
   // 0 when closed and the name is COM1..COM256 and the baud rate a standard one; else -1, -4 or -9.
   int OpenPort(const char* name, std::int32_t baudRate);
@@ -80,42 +93,36 @@ class VirtualPrinter {
   // Cancels the open receipt; -25 (error 29) when none is open.
   int CancelReceipt();
 
-  // Where completed and cancelled receipts are printed as text; nullptr prints nothing.
+  // Where completed and cancelled receipts are printed (RenderReceipt); nullptr prints nothing.
   void SetPaper(std::ostream* paper);
   // Appends printed receipts to a file; false when it cannot be opened.
   bool SetPaperFile(const std::filesystem::path& path);
 
-  // What the printer has done so far, for tests and the demo.
+  // The open receipt, as a printer that remembers it between runs restores it: open with these lines.
+  void RestoreReceipt(bool open, std::vector<ReceiptLine> lines);
+
+  // What the printer has done so far, for tests, the demo and the printer's memory.
   bool PortOpen() const { return portOpen_; }
   bool ReceiptOpen() const { return receiptOpen_; }
+  const std::vector<ReceiptLine>& Lines() const { return lines_; }
   int LineCount() const { return static_cast<int>(lines_.size()); }
   std::int64_t RunningSumHundredths() const { return sumHundredths_; }
-  int CompletedReceipts() const { return completedReceipts_; }
-  int CancelledReceipts() const { return cancelledReceipts_; }
 
  private:
-  struct PrintedLine {
-    std::string name, quantity, price, value;
-    char vat = 0;
-  };
-
   int Reject(unsigned char errorNumber);
   int Accept();
   // The error number a line breaks, or nullopt with its value in hundredths stored in valueHundredths.
   std::optional<unsigned char> CheckLine(const TTransLine& line, std::int64_t& valueHundredths) const;
   bool VatUsable(unsigned char letter) const;
   int Complete(const char* amount, const char* receiptId);
-  void PrintLines();
-  void PrintCompleted(const std::string& receiptId, const std::string& amount);
-  void PrintCancelled();
+  // Closes the open receipt, registered or cancelled, and prints it.
+  void CloseReceipt(PrintedReceipt receipt);
   const char* HandOutRate(size_t slot);
 
   bool portOpen_ = false;
   bool receiptOpen_ = false;
-  std::vector<PrintedLine> lines_;
+  std::vector<ReceiptLine> lines_;
   std::int64_t sumHundredths_ = 0;
-  int completedReceipts_ = 0;
-  int cancelledReceipts_ = 0;
   std::array<std::optional<std::string>, 7> handedOutRates_;
   std::ostream* paper_ = nullptr;
   std::unique_ptr<std::ofstream> paperFile_;

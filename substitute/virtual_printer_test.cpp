@@ -280,7 +280,7 @@ TEST_F(VirtualPrinterTest, TotalMustEqualTheLinesSum) {
   EXPECT_EQ(End(printer, "13"), kOk);
   EXPECT_EQ(printer.ErrorNumber, 0);
   EXPECT_FALSE(printer.ReceiptOpen());
-  EXPECT_EQ(printer.CompletedReceipts(), 1);
+  EXPECT_EQ(printer.CompletedReceipts, 1);
 }
 
 TEST_F(VirtualPrinterTest, ReceiptStates) {
@@ -320,15 +320,15 @@ TEST_F(VirtualPrinterTest, ReceiptStates) {
     EXPECT_EQ(printer.ErrorNumber, step.errorNumber) << step.what;
     EXPECT_EQ(printer.ReceiptOpen(), step.openAfter) << step.what;
   }
-  EXPECT_EQ(printer.CompletedReceipts(), 2);
-  EXPECT_EQ(printer.CancelledReceipts(), 2);
+  EXPECT_EQ(printer.CompletedReceipts, 2);
+  EXPECT_EQ(printer.CancelledReceipts, 2);
 }
 
 TEST_F(VirtualPrinterTest, RateQueryPointsAtTheConfiguredTexts) {
   printer.RateTexts[3] = std::nullopt;
   TFiscalStatus status{};
   ASSERT_EQ(printer.QueryRates(&status), kOk);
-  const char* expected[7] = {"23.00", "08.00", "05.00", nullptr, "**.**", "**.**", "**.**"};
+  const char* expected[7] = {"22.00", "07.00", "00.00", nullptr, "**.**", "**.**", "100.00"};
   for (size_t slot = 0; slot < 7; ++slot) {
     if (expected[slot] == nullptr) {
       EXPECT_EQ(RateAt(status, slot), nullptr) << slot;
@@ -338,10 +338,10 @@ TEST_F(VirtualPrinterTest, RateQueryPointsAtTheConfiguredTexts) {
     }
   }
   // Texts handed out stay valid while the configuration changes, until the next query.
-  printer.RateTexts[0] = "22.00";
-  EXPECT_STREQ(RateAt(status, 0), "23.00");
-  ASSERT_EQ(printer.QueryRates(&status), kOk);
+  printer.RateTexts[0] = "23.00";
   EXPECT_STREQ(RateAt(status, 0), "22.00");
+  ASSERT_EQ(printer.QueryRates(&status), kOk);
+  EXPECT_STREQ(RateAt(status, 0), "23.00");
 }
 
 TEST_F(VirtualPrinterTest, OldRateQueryReportsTheCountAndFillsAtMostSixSlots) {
@@ -366,23 +366,38 @@ TEST_F(VirtualPrinterTest, OldRateQueryReportsTheCountAndFillsAtMostSixSlots) {
   }
 }
 
-TEST_F(VirtualPrinterTest, PrintsCompletedAndCancelledReceipts) {
+TEST_F(VirtualPrinterTest, PrintsCompletedAndCancelledReceiptsWithTheirNumbersAndRegistersOnlyTheCompleted) {
   std::ostringstream paper;
   printer.SetPaper(&paper);
+  printer.NextReceiptNumber = 41;
   OpenReceiptOf13();
   ASSERT_EQ(End(printer, "13.00"), kOk);
   ASSERT_EQ(printer.BeginReceipt(0), kOk);
   ASSERT_EQ(Add(printer, {.name = "Mas\x92o \x98liwka"}), kOk);  // Mazovia, as the printer prints it
   ASSERT_EQ(Exit(printer, 0, "0.00"), kOk);
   EXPECT_EQ(paper.str(),
-            "RECEIPT 000123\n"
-            "Mleko 2.000 x 4.50 = 9.00 A\n"
-            "Chleb 1 x 4 = 4.00 B\n"
-            "TOTAL 13.00\n"
             "----------------------------------------\n"
-            "Masło Śliwka 2.000 x 4.50 = 9.00 A\n"
-            "ANULOWANY\n"
+            "PARAGON FISKALNY                   nr 41\n"
+            "                                  000123\n"
+            "Mleko\n"
+            "  2.000 x 4.50                    9.00 A\n"
+            "Chleb\n"
+            "  1 x 4                           4.00 B\n"
+            "SPRZEDAŻ OPODATK. A                 9.00\n"
+            "PTU A 22.00 %                       1.62\n"
+            "SPRZEDAŻ OPODATK. B                 4.00\n"
+            "PTU B 07.00 %                       0.26\n"
+            "SUMA PTU                            1.88\n"
+            "SUMA PLN                           13.00\n"
+            "----------------------------------------\n"
+            "----------------------------------------\n"
+            "PARAGON FISKALNY                   nr 42\n"
+            "Masło Śliwka\n"
+            "  2.000 x 4.50                    9.00 A\n"
+            "PARAGON ANULOWANY\n"
             "----------------------------------------\n");
+  EXPECT_EQ(printer.NextReceiptNumber, 43u);
+  EXPECT_EQ(printer.SalesHundredths, (std::array<std::int64_t, 7>{900, 400, 0, 0, 0, 0, 0}));
 }
 
 }  // namespace
