@@ -1,6 +1,7 @@
 // The sixteen library entry points: each counts its call, applies its fault or asks the virtual printer,
 // and journals the call.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "command/thermal_service_library.h"
 #include "substitute/journal_format.h"
@@ -24,6 +26,13 @@ struct Call {
   std::function<std::string()> output = {};           // what the caller gets back, as written after the call
   std::function<void(unsigned char)> storeByte = {};  // where a fault's stored byte goes
 };
+
+// What the command would take on the wire at 9600 baud, 10 bits a byte: its frame (about half the
+// journal's rendering of the call, plus framing) and the printer's answer.
+std::chrono::microseconds WireTime(const Call& call) {
+  const auto bytes = static_cast<std::int64_t>(call.text.size() / 2 + 24);
+  return std::chrono::microseconds(bytes * 10 * 1'000'000 / 9600);
+}
 
 int Answer(SimState& state, const Call& call, const std::optional<sim::Fault>& fault,
            std::optional<int>& callbackResult) {
@@ -42,9 +51,15 @@ int Run(const Call& call) noexcept {
       state.journal.Record(call.text + " [process killed]");
       std::_Exit(sim::kKilledExitCode);
     }
+    if (state.printer.WireTime) std::this_thread::sleep_for(WireTime(call));
     std::optional<int> callbackResult;
     const int result = Answer(state, call, fault, callbackResult);
-    if (fault && fault->errorNumber) state.printer.ErrorNumber = *fault->errorNumber;
+    if (state.port) state.port->Save(state.printer);
+    if (fault && fault->errorNumber) {
+      state.printer.ErrorNumber = *fault->errorNumber;
+    } else if (fault && fault->result && *fault->result != 0 && state.faults.ForcedFailureErrorNumber) {
+      state.printer.ErrorNumber = *state.faults.ForcedFailureErrorNumber;
+    }
     if (fault && fault->storedByte && call.storeByte) call.storeByte(*fault->storedByte);
     state.journal.Record(sim::JournalLine(call.text, result, call.output ? call.output() : "", callbackResult));
     return result;
@@ -83,12 +98,16 @@ extern "C" {
 int THERMAL_CALL Port_Open(const char* portName, int32_t baudRate) {
   return Run({.entry = "Port_Open",
               .text = "Port_Open(" + sim::QuotedText(portName) + ", " + std::to_string(baudRate) + ")",
-              .model = [=](SimState& s) { return s.printer.OpenPort(portName, baudRate); }});
+              .model = [=](SimState& s) {
+                return s.memoryFolder ? sim::OpenRememberedPort(s, portName, baudRate)
+                                      : s.printer.OpenPort(portName, baudRate);
+              }});
 }
 
 int THERMAL_CALL Port_Close(void) {
-  return Run(
-      {.entry = "Port_Close", .text = "Port_Close()", .model = [](SimState& s) { return s.printer.ClosePort(); }});
+  return Run({.entry = "Port_Close", .text = "Port_Close()", .model = [](SimState& s) {
+                return sim::CloseRememberedPort(s);
+              }});
 }
 
 int THERMAL_CALL LBSERM(unsigned char errorMode) {

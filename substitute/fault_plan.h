@@ -55,6 +55,8 @@ class FaultPlan {
   unsigned Calls(std::string_view entry) const;
   // The armed faults, in the order they were added.
   const std::vector<Fault>& Faults() const { return faults_; }
+  // The printer's error number after a forced failure that names none; nothing leaves it as it was.
+  std::optional<unsigned char> ForcedFailureErrorNumber;
 
  private:
   std::vector<Fault> faults_;

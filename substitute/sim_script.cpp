@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,7 +68,13 @@ class Directives {
     if (name == "cash-status") return Status(tokens, printer_.CashRegisterStatus);
     if (name == "rates") return Rates(tokens);
     if (name == "old-rate-count") return SingleByte(tokens, printer_.OldRateCount);
-    if (name == "error-number") return SingleByte(tokens, printer_.ErrorNumber);
+    if (name == "error-number") return ErrorNumber(tokens);
+    if (name == "last-error") return SingleByte(tokens, printer_.ErrorNumber);
+    if (name == "receipt-open") return ReceiptOpen(tokens);
+    if (name == "next-receipt") return NextReceipt(tokens);
+    if (name == "sales") return Sales(tokens);
+    if (name == "receipts") return Receipts(tokens);
+    if (name == "wire-time") return Switch(tokens, printer_.WireTime);
     if (name == "fail") return Fail(tokens);
     if (name == "timeout") return Timeout(tokens);
     if (name == "kill") return Kill(tokens);
@@ -87,6 +94,53 @@ class Directives {
     const auto bytes = BytesOf<1>(tokens);
     if (!bytes) return "expected one byte (0..255)";
     target = (*bytes)[0];
+    return {};
+  }
+
+  // The printer's number now and after every failure the script forces without naming one.
+  std::string ErrorNumber(const Tokens& tokens) {
+    if (std::string problem = SingleByte(tokens, printer_.ErrorNumber); !problem.empty()) return problem;
+    faults_.ForcedFailureErrorNumber = printer_.ErrorNumber;
+    return {};
+  }
+
+  static std::string Switch(const Tokens& tokens, bool& target) {
+    if (tokens.size() != 2 || (tokens[1] != "on" && tokens[1] != "off")) return "expected on or off";
+    target = tokens[1] == "on";
+    return {};
+  }
+
+  std::string ReceiptOpen(const Tokens& tokens) {
+    if (tokens.size() != 2 || (tokens[1] != "yes" && tokens[1] != "no")) return "expected yes or no";
+    printer_.RestoreReceipt(tokens[1] == "yes", {});
+    return {};
+  }
+
+  std::string NextReceipt(const Tokens& tokens) {
+    const std::optional<std::uint32_t> number = tokens.size() == 2 ? NumberOf<std::uint32_t>(tokens[1]) : std::nullopt;
+    if (!number || *number == 0) return "expected a receipt number from 1";
+    printer_.NextReceiptNumber = *number;
+    return {};
+  }
+
+  std::string Sales(const Tokens& tokens) {
+    if (tokens.size() != 8) return "expected 7 amounts in hundredths";
+    std::array<std::int64_t, 7> sales{};
+    for (size_t slot = 0; slot < sales.size(); ++slot) {
+      const std::optional<std::int64_t> amount = NumberOf<std::int64_t>(tokens[slot + 1]);
+      if (!amount) return "expected 7 amounts in hundredths";
+      sales[slot] = *amount;
+    }
+    printer_.SalesHundredths = sales;
+    return {};
+  }
+
+  std::string Receipts(const Tokens& tokens) {
+    const std::optional<int> completed = tokens.size() == 3 ? NumberOf<int>(tokens[1]) : std::nullopt;
+    const std::optional<int> cancelled = tokens.size() == 3 ? NumberOf<int>(tokens[2]) : std::nullopt;
+    if (!completed || !cancelled) return "expected the counts of completed and cancelled receipts";
+    printer_.CompletedReceipts = *completed;
+    printer_.CancelledReceipts = *cancelled;
     return {};
   }
 

@@ -1,11 +1,19 @@
 // The script that configures the virtual printer and its faults from outside the process.
 //
-// One directive per line; blank lines and lines starting with # are ignored:
-//   printer-status B0 B1 B2          cash-status B0 B1 B2 B3
-//   rates A B C D E F G              (NULL = no rate, "" = empty text)
-//   old-rate-count N                 error-number N
+// One directive per line; blank lines and lines starting with # are ignored. The printer:
+//   printer-status B0 B1 B2          (B0 0 = off-line; B1 non-zero = no paper; B2 non-zero = mechanism fault)
+//   cash-status B0 B1 B2 B3          (B2 non-zero = a transaction is open)
+//   rates A B C D E F G              (NULL = no rate, "" = empty text, **.** = not defined, 100.00 = tax-exempt)
+//   old-rate-count N                 (how many rates the old command set reports, at most 6 are filled)
+//   error-number N                   (the printer's error number; also the one a forced failure leaves)
+//   last-error N                     (the printer's error number only)
+//   receipt-open yes|no              (a receipt left open, without lines)
+//   next-receipt N                   sales A B C D E F G (hundredths)      receipts COMPLETED CANCELLED
+//   wire-time on|off                 (each command takes its frame's time at 9600 baud)
+// Faults, by entry point name and call number within the process (0 = every call):
 //   fail ENTRY CALL RESULT [ERRNO]   (LBERNRQ: ERRNO is the byte it hands back)
-//   timeout ENTRY CALL [RESULT]      (RESULT defaults to -20)
+//   timeout ENTRY CALL [RESULT]      (the timeout callback is called; RESULT defaults to -20)
+//   kill ENTRY CALL                  (the process dies as the call comes in)
 #ifndef SUBSTITUTE_SIM_SCRIPT_H
 #define SUBSTITUTE_SIM_SCRIPT_H
 

@@ -50,13 +50,39 @@ void ResetState() {
 }
 
 void ApplyEnvironment(SimState& state, std::ostream& complaints) {
-  if (const char* script = Variable("THERMAL_SIM_SCRIPT")) ApplyScriptFile(script, state, complaints);
+  if (const char* script = Variable("THERMAL_SIM_SCRIPT")) {
+    ApplyScriptFile(script, state, complaints);
+  } else {
+    state.memoryFolder = StateFolder();
+  }
   if (const char* journal = Variable("THERMAL_SIM_JOURNAL"); journal && !state.journal.AppendToFile(journal)) {
     complaints << "THERMAL_SIM_JOURNAL: cannot append to " << journal << '\n';
   }
   if (const char* paper = Variable("THERMAL_SIM_PAPER"); paper && !state.printer.SetPaperFile(paper)) {
     complaints << "THERMAL_SIM_PAPER: cannot append to " << paper << '\n';
   }
+}
+
+int OpenRememberedPort(SimState& state, const char* name, std::int32_t baudRate) {
+  if (state.printer.PortOpen()) return kPortAlreadyOpen;
+  const std::optional<std::string> port = CheckedPortName(name);
+  if (!port) return kBadPortName;
+  auto memory = std::make_unique<PortMemory>(*state.memoryFolder, *port);
+  if (!memory->Lock()) return kBadPortName;  // another program has the port
+  state.printer = VirtualPrinter{};
+  memory->Load(state.printer, &state.faults, std::cerr);
+  const int result = state.printer.OpenPort(name, baudRate);
+  if (result == kOk) state.port = std::move(memory);
+  return result;
+}
+
+int CloseRememberedPort(SimState& state) {
+  const int result = state.printer.ClosePort();
+  if (state.port) {
+    state.port->Save(state.printer);
+    state.port.reset();
+  }
+  return result;
 }
 
 }  // namespace sim

@@ -15,6 +15,12 @@ constexpr std::array<std::int32_t, 8> kBaudRates{1200, 2400, 4800, 9600, 19200, 
 constexpr size_t kMaxNameBytes = 40;
 constexpr size_t kOldRateSlots = 6;
 
+std::optional<Decimal> DecimalOf(const char* text) { return text == nullptr ? std::nullopt : ParseDecimal(text); }
+
+std::string TextOf(const char* text) { return text == nullptr ? std::string{} : std::string(text); }
+
+}  // namespace
+
 bool ValidPortName(const char* name) {
   if (name == nullptr) return false;
   const std::string_view text(name);
@@ -25,12 +31,6 @@ bool ValidPortName(const char* name) {
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
   return error == std::errc{} && end == number.data() + number.size() && value >= 1 && value <= 256;
 }
-
-std::optional<Decimal> DecimalOf(const char* text) { return text == nullptr ? std::nullopt : ParseDecimal(text); }
-
-std::string TextOf(const char* text) { return text == nullptr ? std::string{} : std::string(text); }
-
-}  // namespace
 
 int VirtualPrinter::OpenPort(const char* name, std::int32_t baudRate) {
   if (portOpen_) return kPortAlreadyOpen;

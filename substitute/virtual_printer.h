@@ -46,6 +46,9 @@ inline constexpr unsigned char kErrNoTransactionToEnd = 29;
 inline const std::array<std::optional<std::string>, 7> kDefaultRates{"22.00", "07.00", "00.00", "03.00",
                                                                      "**.**", "**.**", "100.00"};
 
+// True for "COM1" to "COM256" exactly.
+bool ValidPortName(const char* name);
+
 class VirtualPrinter {
  public:
   // Configuration, settable at any time.
@@ -63,6 +66,7 @@ class VirtualPrinter {
   std::array<std::int64_t, 7> SalesHundredths{};  // gross sales of registered receipts per slot
   int CompletedReceipts = 0;
   int CancelledReceipts = 0;
+  bool WireTime = false;  // each command takes as long as its frame at 9600 baud (applied by the entry points)
 
   // 0 when closed and the name is COM1..COM256 and the baud rate a standard one; else -1, -4 or -9.
   int OpenPort(const char* name, std::int32_t baudRate);

@@ -1,0 +1,71 @@
+// What a virtual printer remembers between runs, one port at a time, in a state folder:
+//   <port>.state   the printer as a script of directives (rates, status bytes, open receipt, counters)
+//   <port>.lines   the lines of the open receipt, under the number that receipt will get
+//   <port>.faults  faults armed for the next run on the port (script directives), taken by that run
+//   <port>.roll    the paper roll
+//   <port>.lock    held by the process that has the port open; the system drops it when that process dies
+// Every file is replaced whole or appended by whole lines, so a process killed at any instant leaves the
+// printer as it was before or after the command it was carrying out.
+#ifndef SUBSTITUTE_PORT_MEMORY_H
+#define SUBSTITUTE_PORT_MEMORY_H
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "substitute/fault_plan.h"
+#include "substitute/virtual_printer.h"
+
+class ExclusiveFileLock;
+
+namespace sim {
+
+// The folder where ports are remembered: THERMAL_SIM_STATE when set, else the user's state folder
+// ($XDG_STATE_HOME or ~/.local/state, on Windows %LOCALAPPDATA%) with fiscal-driver/virtual-printer under it.
+std::filesystem::path StateFolder();
+
+// The port's name when the text is "COM1" to "COM256"; nothing otherwise, so that no path is built from it.
+std::optional<std::string> CheckedPortName(const char* text);
+
+// The printer as the state file writes it: a script of directives.
+std::string EncodeState(const VirtualPrinter& printer);
+
+class PortMemory {
+ public:
+  // The port's files in folder (created when missing); port is a name from CheckedPortName.
+  PortMemory(std::filesystem::path folder, std::string port);
+  ~PortMemory();
+  PortMemory(const PortMemory&) = delete;
+  PortMemory& operator=(const PortMemory&) = delete;
+
+  // Takes the port for this process without waiting; false when another process holds it (or the folder
+  // cannot be used). Held until the object is destroyed or the process ends.
+  bool Lock();
+  // Restores the printer as it was left (a fresh printer when the port has no state yet) and prints on the
+  // roll. With faults, the faults armed for this run are moved into them.
+  void Load(VirtualPrinter& printer, FaultPlan* faults, std::ostream& complaints);
+  // Writes what changed since Load or the last Save; false when a file could not be written.
+  bool Save(const VirtualPrinter& printer);
+  // Arms faults (script directives) for the next run on the port; false when they cannot be written.
+  bool AddFaultsForNextRun(const std::string& directives);
+
+  const std::string& Port() const { return port_; }
+  std::filesystem::path File(const char* extension) const { return folder_ / (port_ + extension); }
+
+ private:
+  bool SaveLines(const VirtualPrinter& printer);
+
+  std::filesystem::path folder_;
+  std::string port_;
+  std::unique_ptr<ExclusiveFileLock> lock_;
+  std::string savedState_;
+  std::optional<std::uint32_t> savedReceipt_;  // the open receipt whose lines the lines file holds
+  std::size_t savedLines_ = 0;
+};
+
+}  // namespace sim
+
+#endif  // SUBSTITUTE_PORT_MEMORY_H
