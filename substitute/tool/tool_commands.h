@@ -1,0 +1,16 @@
+// The commands of the virtual-printer tool, carried out on the ports remembered in a state folder.
+#ifndef SUBSTITUTE_TOOL_TOOL_COMMANDS_H
+#define SUBSTITUTE_TOOL_TOOL_COMMANDS_H
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Runs one command line (without the program name) on the state folder; what it shows goes to out, what
+// went wrong to errors. Exit code: 0 done, 1 the printer refused (port in use, nothing to cancel ...),
+// 2 the arguments are wrong.
+int RunTool(const std::vector<std::string>& arguments, const std::filesystem::path& stateFolder, std::ostream& out,
+            std::ostream& errors);
+
+#endif  // SUBSTITUTE_TOOL_TOOL_COMMANDS_H
