@@ -3,7 +3,7 @@
 #include "driver/run_driver.h"
 #include "platform/version_info.h"
 
-TForm2::TForm2(TApplication& owner) : TForm(owner), stVersion{"Wersja: ", 26, 18, 43, 17, 0} {
+TForm2::TForm2(TApplication& owner) : TForm(owner), stVersion(*this, "Wersja: ", 26, 18, 43, 17, 0) {
   Caption = "Rerizuzur Ezerodi";
   Left = 529;
   Top = 325;
@@ -14,6 +14,6 @@ TForm2::TForm2(TApplication& owner) : TForm(owner), stVersion{"Wersja: ", 26, 18
 }
 
 void TForm2::FormCreate(TForm* /*sender*/) {
-  stVersion.Caption += ProgramVersion();
+  stVersion.SetCaption(stVersion.Caption() + ProgramVersion());
   RunDriver();
 }

@@ -3,19 +3,62 @@
 #include <stdexcept>
 
 #include "platform/command_line.h"
+#include "platform/form_window.h"
 
 TApplication Application;
 
-void TApplication::Initialize(int argc, char** argv) {
-  SetCommandLine(std::vector<std::string>(argv, argv + argc));
-  const std::string program = argc > 0 ? argv[0] : "";
+namespace {
+// The program file's name without its path and ".exe".
+std::string TitleOf(const std::string& program) {
   const auto slash = program.find_last_of("/\\");
-  title_ = slash == std::string::npos ? program : program.substr(slash + 1);
-  if (title_.size() > 4 && (title_.ends_with(".exe") || title_.ends_with(".EXE"))) title_.resize(title_.size() - 4);
+  std::string title = slash == std::string::npos ? program : program.substr(slash + 1);
+  if (title.size() > 4 && (title.ends_with(".exe") || title.ends_with(".EXE"))) title.resize(title.size() - 4);
+  return title;
+}
+}  // namespace
+
+void TApplication::Initialize(int argc, char** argv) {
+  std::vector<std::string> arguments = ProgramArguments(argc, argv);
+  title_ = TitleOf(arguments.empty() ? std::string() : arguments[0]);
+  SetCommandLine(std::move(arguments));
+}
+
+TStaticText::TStaticText(TForm& parent, std::string caption, int left, int top, int width, int height, int tabOrder)
+    : Left(left),
+      Top(top),
+      Width(width),
+      Height(height),
+      TabOrder(tabOrder),
+      parent_(parent),
+      caption_(std::move(caption)) {
+  parent_.controls_.push_back(this);
+}
+
+void TStaticText::SetCaption(std::string caption) {
+  caption_ = std::move(caption);
+  parent_.ShowCaption(*this);
+}
+
+TForm::TForm(TApplication& owner) : owner_(owner) {}
+
+TForm::~TForm() = default;
+
+void TForm::BuildWindow() {
+  auto window = std::make_unique<FormWindow>(Caption, WindowPlace{Left, Top, Width, Height});
+  for (TStaticText* control : controls_) {
+    control->windowControl_ =
+        window->AddStaticText(control->caption_, {control->Left, control->Top, control->Width, control->Height});
+  }
+  window_ = std::move(window);
+}
+
+void TForm::ShowCaption(const TStaticText& control) {
+  if (window_) window_->SetText(control.windowControl_, control.caption_);
 }
 
 void TForm::RunCreationHandler(const std::function<void()>& handler) {
   try {
+    BuildWindow();
     handler();
   } catch (const std::exception& error) {
     owner_.ShowException(error);

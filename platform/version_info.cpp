@@ -5,5 +5,3 @@ std::string VersionString(const VersionResource& resource) {
   const auto& v = resource.FixedVersion;
   return std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]) + "." + std::to_string(v[3]);
 }
-
-std::string ProgramVersion() { return VersionString(kProgramVersionResource); }

@@ -10,13 +10,11 @@ struct VersionResource {
   std::array<unsigned, 4> FixedVersion;  // the fixed file version
 };
 
-// The resource that the build puts into the program.
-extern const VersionResource kProgramVersionResource;
-
 // "FileVersion" of the resource, or its fixed version as four dot-separated numbers when that text is empty.
 std::string VersionString(const VersionResource& resource);
 
-// The running program's version string ("2.1.1.4" for this build).
+// The running program's version string ("2.1.1.4" for this build); the empty text when the program carries
+// no version resource. Read once.
 std::string ProgramVersion();
 
 #endif  // PLATFORM_VERSION_INFO_H

@@ -169,7 +169,7 @@ bool PortMemory::SaveLines(const VirtualPrinter& printer) {
   if (savedReceipt_ != printer.NextReceiptNumber || lines.size() < savedLines_) {
     std::string text = "receipt " + std::to_string(printer.NextReceiptNumber) + "\n";
     for (const ReceiptLine& line : lines) text += LineText(line);
-    WriteWholeFile(File(".lines").string(), text, port_ + ".lines");
+    WriteWholeFile(File(".lines").string(), text, File(".lines").filename().string());
   } else if (lines.size() > savedLines_) {
     std::string text;
     for (size_t i = savedLines_; i < lines.size(); ++i) text += LineText(lines[i]);
@@ -187,7 +187,7 @@ bool PortMemory::Save(const VirtualPrinter& printer) {
     if (!SaveLines(printer)) return false;
     std::string state = EncodeState(printer);
     if (state != savedState_) {
-      WriteWholeFile(File(".state").string(), state, port_ + ".state");
+      WriteWholeFile(File(".state").string(), state, File(".state").filename().string());
       savedState_ = std::move(state);
     }
     return true;

@@ -1,9 +1,10 @@
-// What a virtual printer remembers between runs, one port at a time, in a state folder:
-//   <port>.state   the printer as a script of directives (rates, status bytes, open receipt, counters)
-//   <port>.lines   the lines of the open receipt, under the number that receipt will get
-//   <port>.faults  faults armed for the next run on the port (script directives), taken by that run
-//   <port>.roll    the paper roll
-//   <port>.lock    held by the process that has the port open; the system drops it when that process dies
+// What a virtual printer remembers between runs, one port at a time, in a state folder (files named
+// printer-COM1.state and so on: Windows keeps "COM1" with any extension for the port itself):
+//   printer-<port>.state   the printer as a script of directives (rates, status bytes, open receipt, counters)
+//   printer-<port>.lines   the lines of the open receipt, under the number that receipt will get
+//   printer-<port>.faults  faults armed for the next run on the port (script directives), taken by that run
+//   printer-<port>.roll    the paper roll
+//   printer-<port>.lock    held by the process that has the port open; the system drops it when it dies
 // Every file is replaced whole or appended by whole lines, so a process killed at any instant leaves the
 // printer as it was before or after the command it was carrying out.
 #ifndef SUBSTITUTE_PORT_MEMORY_H
@@ -53,7 +54,7 @@ class PortMemory {
   bool AddFaultsForNextRun(const std::string& directives);
 
   const std::string& Port() const { return port_; }
-  std::filesystem::path File(const char* extension) const { return folder_ / (port_ + extension); }
+  std::filesystem::path File(const char* extension) const { return folder_ / ("printer-" + port_ + extension); }
 
  private:
   bool SaveLines(const VirtualPrinter& printer);

@@ -1,0 +1,147 @@
+#include "substitute/port_memory.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/test_support.h"
+
+namespace sim {
+namespace {
+
+using ::testing::HasSubstr;
+
+int AddLine(VirtualPrinter& printer, unsigned char number, const char* name, const char* value) {
+  TTransLine line{};
+  line.LineNumber = number;
+  line.Name = name;
+  line.Quantity = "1";
+  line.VatLetter = 'A';
+  line.Price = value;
+  line.Value = value;
+  line.ZeroAmount = "0.00";
+  return printer.AddLine(&line);
+}
+
+int End(VirtualPrinter& printer, const char* amount) {
+  TTransEnd end{};
+  end.Amount = amount;
+  end.ReceiptId = "";
+  return printer.EndReceipt(&end);
+}
+
+class PortMemoryTest : public ::testing::Test {
+ protected:
+  // The printer of COM1 as the next run finds it.
+  VirtualPrinter NextRun(FaultPlan* faults = nullptr) {
+    PortMemory memory(folder.Path(), "COM1");
+    VirtualPrinter printer;
+    std::ostringstream complaints;
+    memory.Load(printer, faults, complaints);
+    EXPECT_EQ(complaints.str(), "");
+    return printer;
+  }
+
+  ScratchDir folder;
+};
+
+TEST(CheckedPortName, OnlyCom1ToCom256) {
+  for (const char* good : {"COM1", "COM9", "COM10", "COM256"}) EXPECT_EQ(CheckedPortName(good), good);
+  for (const char* bad : {"COM0", "COM257", "COM01", "com1", "COM", "COM1 ", "COM1/../x", "LPT1", "", "COM-1"}) {
+    EXPECT_EQ(CheckedPortName(bad), std::nullopt) << bad;
+  }
+  EXPECT_EQ(CheckedPortName(nullptr), std::nullopt);
+}
+
+TEST_F(PortMemoryTest, APrinterIsRememberedAsItWasLeftWithTheOpenReceiptAndItsLines) {
+  {
+    PortMemory memory(folder.Path(), "COM1");
+    ASSERT_TRUE(memory.Lock());
+    VirtualPrinter printer;
+    memory.Load(printer, nullptr, std::cerr);
+    printer.RateTexts[3] = "05.00";
+    printer.PrinterStatus = {1, 1, 0};
+    printer.WireTime = true;
+    ASSERT_EQ(printer.OpenPort("COM1", 9600), kOk);
+    ASSERT_EQ(printer.BeginReceipt(0), kOk);
+    ASSERT_EQ(AddLine(printer, 1, "Mas\x92o 1%", "2.50"), kOk);
+    ASSERT_EQ(End(printer, "2.50"), kOk);
+    ASSERT_TRUE(memory.Save(printer));
+    ASSERT_EQ(printer.BeginReceipt(0), kOk);
+    ASSERT_TRUE(memory.Save(printer));
+    ASSERT_EQ(AddLine(printer, 1, "Chleb", "4.00"), kOk);
+    ASSERT_TRUE(memory.Save(printer));
+    ASSERT_EQ(AddLine(printer, 2, "Ser \tżółty", "1.25"), kOk);
+    ASSERT_TRUE(memory.Save(printer));
+  }  // the run dies here, with its receipt open
+  VirtualPrinter printer = NextRun();
+  EXPECT_EQ(printer.RateTexts[3], "05.00");
+  EXPECT_EQ(printer.PrinterStatus, (std::array<unsigned char, 3>{1, 1, 0}));
+  EXPECT_TRUE(printer.WireTime);
+  EXPECT_EQ(printer.NextReceiptNumber, 2u);
+  EXPECT_EQ(printer.CompletedReceipts, 1);
+  EXPECT_EQ(printer.SalesHundredths[0], 250);
+  ASSERT_TRUE(printer.ReceiptOpen());
+  ASSERT_EQ(printer.LineCount(), 2);
+  EXPECT_EQ(printer.Lines()[1].name, "Ser \tżółty");
+  EXPECT_EQ(printer.RunningSumHundredths(), 525);
+  unsigned char cash[4] = {};
+  ASSERT_EQ(printer.OpenPort("COM1", 9600), kOk);
+  ASSERT_EQ(printer.ReadCashRegisterStatus(cash), kOk);
+  EXPECT_NE(cash[2], 0);  // the next run's device check finds the transaction (996)
+  EXPECT_THAT(ReadBytes(folder / "printer-COM1.roll").value_or(""), HasSubstr("Masło 1%"));
+}
+
+TEST_F(PortMemoryTest, ALineCutShortByAKillWasNeverTakenAndAnotherReceiptsLinesAreNotRead) {
+  WriteBytes(folder / "printer-COM1.state", "receipt-open yes\nnext-receipt 7\n");
+  WriteBytes(folder / "printer-COM1.lines", "receipt 7\nline A 1 1.00 1.00 A 100\nline B 1 2.00 2.00 A 2");
+  EXPECT_EQ(NextRun().LineCount(), 1);
+  WriteBytes(folder / "printer-COM1.lines", "receipt 6\nline A 1 1.00 1.00 A 100\n");
+  const VirtualPrinter printer = NextRun();
+  EXPECT_TRUE(printer.ReceiptOpen());
+  EXPECT_EQ(printer.LineCount(), 0);
+}
+
+TEST_F(PortMemoryTest, FaultsArmedForTheNextRunAreTakenByItAlone) {
+  {
+    PortMemory memory(folder.Path(), "COM1");
+    ASSERT_TRUE(memory.AddFaultsForNextRun("fail LBTRSLN 2 -25 18\n"));
+    ASSERT_TRUE(memory.AddFaultsForNextRun("timeout LBTRXEND1 1\n"));
+  }
+  FaultPlan peek;
+  NextRun(nullptr);  // a look at the printer leaves them armed
+  FaultPlan faults;
+  NextRun(&faults);
+  ASSERT_EQ(faults.Faults().size(), 2u);
+  EXPECT_EQ(faults.Faults()[0].entry, "LBTRSLN");
+  EXPECT_EQ(faults.Faults()[0].errorNumber, 18);
+  EXPECT_TRUE(faults.Faults()[1].timeout);
+  FaultPlan later;
+  NextRun(&later);
+  EXPECT_TRUE(later.Faults().empty());
+}
+
+TEST_F(PortMemoryTest, APortIsHeldByOneOwnerAtATime) {
+  auto first = std::make_unique<PortMemory>(folder.Path(), "COM1");
+  PortMemory second(folder.Path(), "COM1");
+  PortMemory other(folder.Path(), "COM2");
+  ASSERT_TRUE(first->Lock());
+  EXPECT_FALSE(second.Lock());
+  EXPECT_TRUE(other.Lock());
+  first.reset();
+  EXPECT_TRUE(second.Lock());
+}
+
+TEST_F(PortMemoryTest, AFreshPortIsAFactoryPrinter) {
+  const VirtualPrinter printer = NextRun();
+  EXPECT_EQ(printer.RateTexts, kDefaultRates);
+  EXPECT_FALSE(printer.ReceiptOpen());
+  EXPECT_EQ(printer.NextReceiptNumber, 1u);
+  EXPECT_EQ(EncodeState(printer), EncodeState(VirtualPrinter{}));
+}
+
+}  // namespace
+}  // namespace sim
