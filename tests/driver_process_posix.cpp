@@ -43,7 +43,8 @@ RunningDriver::RunningDriver(const DriverLaunch& launch)
     const std::string entry = *e;
     if (!entry.starts_with("THERMAL_SIM_")) env.push_back(entry);
   }
-  env.push_back("THERMAL_SIM_SCRIPT=" + launch.ScriptPath);
+  env.push_back(launch.StateFolder.empty() ? "THERMAL_SIM_SCRIPT=" + launch.ScriptPath
+                                           : "THERMAL_SIM_STATE=" + launch.StateFolder);
   if (launch.KeepJournal) env.push_back("THERMAL_SIM_JOURNAL=/dev/fd/" + std::to_string(kJournalFd));
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());

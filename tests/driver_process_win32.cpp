@@ -50,7 +50,8 @@ RunningDriver::RunningDriver(const DriverLaunch& launch)
   for (const std::string& argument : launch.Arguments) commandLine += " " + Quoted(argument);
   process_->journalPath = launch.ScratchPath + "/journal.txt";
   WriteBytes(process_->journalPath, "");
-  std::vector<std::string> settings{"THERMAL_SIM_SCRIPT=" + launch.ScriptPath};
+  std::vector<std::string> settings{launch.StateFolder.empty() ? "THERMAL_SIM_SCRIPT=" + launch.ScriptPath
+                                                               : "THERMAL_SIM_STATE=" + launch.StateFolder};
   if (launch.KeepJournal) settings.push_back("THERMAL_SIM_JOURNAL=" + process_->journalPath);
   std::string environment = EnvironmentBlock(settings);
 

@@ -41,6 +41,7 @@ std::unique_ptr<RunningDriver> DriverFixture::Start(const std::vector<std::strin
   std::filesystem::create_directory(launch.ScratchPath);
   launch.ScriptPath = launch.ScratchPath + "/printer.script";
   WriteBytes(launch.ScriptPath, printerScript);
+  launch.StateFolder = stateFolder_;
   launch.KeepJournal = keepJournal_;
   launch.FileSizeLimit = fileSizeLimit_;
   return std::make_unique<RunningDriver>(launch);

@@ -22,7 +22,8 @@ struct DriverRun {
 struct DriverLaunch {
   std::vector<std::string> Arguments;
   std::string WorkDir;
-  std::string ScriptPath;   // THERMAL_SIM_SCRIPT
+  std::string ScriptPath;   // THERMAL_SIM_SCRIPT, when the printer is scripted
+  std::string StateFolder;  // THERMAL_SIM_STATE, when the printer remembers its ports instead
   std::string ScratchPath;  // where the run may keep its standard error and journal
   bool KeepJournal = true;
   std::size_t FileSizeLimit = 0;  // POSIX only
@@ -68,6 +69,8 @@ class DriverFixture {
   // POSIX only: lets no file written by the driver process grow beyond this many bytes, as on a full disk
   // (0: no limit). The journal reaches the test through a pipe, which the limit does not touch.
   void LimitFileSize(std::size_t bytes) { fileSizeLimit_ = bytes; }
+  // Makes the printer of later runs the one that remembers its ports in folder (the script is then unused).
+  void RememberPrinterIn(const std::string& folder) { stateFolder_ = folder; }
   // Runs the driver with the arguments and the printer script; waits for it to end.
   DriverRun Run(const std::vector<std::string>& arguments, const std::string& printerScript = "") const;
   // Starts the driver in the background.
@@ -79,6 +82,7 @@ class DriverFixture {
   std::string work_;
   bool keepJournal_ = true;
   std::size_t fileSizeLimit_ = 0;
+  std::string stateFolder_;
   mutable int started_ = 0;
 };
 
