@@ -9,10 +9,6 @@
 #include "platform/file_system.h"
 #include "platform/number_text.h"
 
-bool NewHomologation = true;
-bool LogEnabled = false;
-TextFile RunLog;
-
 namespace {
 
 const std::string kErrorModeFailed = Cp1250FromUtf8("Błąd ustawienia trybu komunikowania: ");
@@ -102,6 +98,8 @@ int MyReadRates(std::array<std::string, 7>& rates) {
     if (status != 0) return status;
     std::array<std::string, 7> received;
     for (size_t i = 0; i < received.size(); ++i) received[i] = TextOrEmpty(record.RateText[i]);
+    // The line is written twice on purpose, as the record's texts and as copied: the logs that hosts
+    // archive and compare have always carried both.
     MyLog(RunLog, RatesLine("(NH) Odczyt stawek: ", received));
     rates = received;
     MyLog(RunLog, RatesLine("(NH) Odczyt stawek: ", rates));

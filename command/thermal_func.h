@@ -2,7 +2,10 @@
 //
 // Each wrapper builds the record its library call expects, writes its run-log line (where it has
 // one) before the call, calls the library and returns the library's status code unchanged
-// (0 = success). No wrapper raises, retries or interprets a status code.
+// (0 = success). No wrapper retries or interprets a status code, and none raises for the printer's sake;
+// only the run log can raise: MyLog, MyArchiveLog and the wrappers that log (MyReadRates, MyTransLine,
+// MyTransEnd, MyTransCancel, MyTransExit_A) throw FileError when drv.log cannot be written. A wrapper
+// logs before it calls, so a command whose line could not be logged is not sent.
 #ifndef COMMAND_THERMAL_FUNC_H
 #define COMMAND_THERMAL_FUNC_H
 
@@ -10,16 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "command/run_state.h"
 #include "platform/text_file.h"
-
-// True: the new-homologation command set; false: the old one. Set once at the start of a run.
-extern bool NewHomologation;
-
-// True once "drv.log" has been opened in this run; MyLog and MyArchiveLog do nothing while false.
-extern bool LogEnabled;
-
-// The run log, "drv.log" in the working directory, while the run lasts.
-extern TextFile RunLog;
 
 // Appends the text and CR LF to the log when logging is on; throws FileError when the write fails.
 void MyLog(TextFile& file, const std::string& text);
@@ -48,21 +43,24 @@ int MyPrinterStatus(std::array<unsigned char, 3>& status);
 int MyCashRegisterStatus(std::array<unsigned char, 4>& status);
 
 // The printer's VAT rate texts A..G into rates (only the first six, as many as reported, in the
-// old command set), logged; on failure rates are left as they were and nothing is logged.
+// old command set), logged (twice in the new command set); on failure rates are left as they were and
+// nothing is logged. Throws FileError when the log cannot be written.
 int MyReadRates(std::array<std::string, 7>& rates);
 // The printer's status request, its data discarded.
 int MyStatusRequest();
 // LBTRSHDR: opens the transaction.
 int MyTransHeader(unsigned char header);
-// One receipt line (LBTRSLN or O_LBTRSLN by the command set); the name goes cut to 40 bytes, whole into the log.
+// One receipt line (LBTRSLN or O_LBTRSLN by the command set); the name goes cut to 40 bytes, whole into the
+// log. Throws FileError when the log cannot be written (the line is then not sent).
 int MyTransLine(unsigned char lineNumber, const std::string& name, const std::string& quantity,
                 const std::string& price, const std::string& value, char vatLetter);
-// LBTRXEND1: ends the transaction (new command set).
+// LBTRXEND1: ends the transaction (new command set). Throws FileError when the log cannot be written.
 int MyTransEnd(const std::string& firstText, const std::string& secondText, const std::string& receiptId, double number,
                const std::string& amount, const std::string& secondAmount);
-// LBTREXITCAN: cancels the transaction (new command set).
+// LBTREXITCAN: cancels the transaction (new command set). Throws FileError when the log cannot be written.
 int MyTransCancel(const std::string& firstText, const std::string& secondText);
-// LBTREXIT_A: ends (mode 1) or cancels (mode 0) the transaction (old command set); on failure the error notice.
+// LBTREXIT_A: ends (mode 1) or cancels (mode 0) the transaction (old command set); on failure the error
+// notice. Throws FileError when the log cannot be written.
 int MyTransExit_A(unsigned char mode, const std::string& amount);
 
 #endif  // COMMAND_THERMAL_FUNC_H

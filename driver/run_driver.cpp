@@ -23,13 +23,11 @@ struct Run {
 // The steps of one receipt; each transaction step runs only while no step has failed.
 void CarryOut(Run& run) {
   bool stepOk = true;
-  LogEnabled = false;
-  NewHomologation = true;
+  ResetRunState();  // also: no timeout before the fiscal printer object exists
   const int argumentCount = ParamCount();
   if (argumentCount >= 2 && SelectsOldHomologation(ParamStr(2))) NewHomologation = false;
   const std::string portText = argumentCount >= 1 ? ParamStr(1) : "1";
   SetUpRunLog();
-  TimeoutAbort = false;
 
   run.printer = std::make_unique<TDruThermal>();
   TDruThermal& printer = *run.printer;

@@ -7,6 +7,7 @@
 
 #include "platform/application.h"
 #include "platform/command_line.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -87,9 +88,8 @@ TEST_F(ApplicationTest, ErrorOfTheCreationHandlerIsShownOnStandardErrorNotPassed
 
 TEST_F(ApplicationTest, CaptionSetInTheHandlerStaysWithTheControl) {
   TApplication application;
-  ProbeForm form(application,
-                 [](ProbeForm& created) { created.label.SetCaption(created.label.Caption() + "2.1.1.4"); });
-  EXPECT_EQ(form.label.Caption(), "Wersja: 2.1.1.4");
+  ProbeForm form(application, [](ProbeForm& created) { created.label.SetCaption(created.label.Caption() + kVersion); });
+  EXPECT_EQ(form.label.Caption(), "Wersja: " + kVersion);
 }
 
 }  // namespace

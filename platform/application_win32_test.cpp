@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/application.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -114,12 +115,12 @@ TEST_F(FormWindowTest, ControlShowsTheCaptionSetInTheHandler) {
   HWND control = nullptr;
   ProbeForm form(application, "Probe form: caption set in the handler", [&](ProbeForm& created) {
     control = ControlOf(::FindWindowA(nullptr, "Probe form: caption set in the handler"));
-    created.label.SetCaption(created.label.Caption() + "2.1.1.4");
-    EXPECT_EQ(TextOf(control), "Wersja: 2.1.1.4");
+    created.label.SetCaption(created.label.Caption() + kVersion);
+    EXPECT_EQ(TextOf(control), "Wersja: " + kVersion);
   });
   ASSERT_NE(control, nullptr);
-  EXPECT_EQ(form.label.Caption(), "Wersja: 2.1.1.4");
-  EXPECT_EQ(TextOf(control), "Wersja: 2.1.1.4");
+  EXPECT_EQ(form.label.Caption(), "Wersja: " + kVersion);
+  EXPECT_EQ(TextOf(control), "Wersja: " + kVersion);
 }
 
 TEST_F(FormWindowTest, IsDestroyedWithTheForm) {

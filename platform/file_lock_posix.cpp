@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
+#include "platform/error_text.h"
 #include "platform/file_lock.h"
 #include "platform/platform_error.h"
 
@@ -21,7 +21,7 @@ std::string NameOf(const std::string& path) {
 ExclusiveFileLock::ExclusiveFileLock(const std::string& path) {
   const std::string name = NameOf(path);
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) throw FileError(name, "Cannot lock " + name + ": " + std::strerror(errno));
+  if (fd < 0) throw FileError(name, "Cannot lock " + name + ": " + SystemErrorText(static_cast<unsigned long>(errno)));
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
@@ -31,7 +31,7 @@ ExclusiveFileLock::ExclusiveFileLock(const std::string& path) {
     const int error = errno;
     ::close(fd);
     if (error == EWOULDBLOCK) throw FileError(name, name + " is locked: another run is working in this directory");
-    throw FileError(name, "Cannot lock " + name + ": " + std::strerror(error));
+    throw FileError(name, "Cannot lock " + name + ": " + SystemErrorText(static_cast<unsigned long>(error)));
   }
   handle_ = fd;
 }

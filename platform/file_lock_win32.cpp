@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/error_text.h"
 #include "platform/file_lock.h"
 #include "platform/platform_error.h"
 
@@ -18,7 +19,7 @@ ExclusiveFileLock::ExclusiveFileLock(const std::string& path) {
     if (error == ERROR_SHARING_VIOLATION) {
       throw FileError(name, name + " is locked: another run is working in this directory");
     }
-    throw FileError(name, "Cannot lock " + name + " (error " + std::to_string(error) + ")");
+    throw FileError(name, "Cannot lock " + name + ": " + SystemErrorText(error));
   }
   if (::GetFileType(file) != FILE_TYPE_DISK) {
     ::CloseHandle(file);

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
+#include "platform/error_text.h"
 #include "platform/file_system.h"
 #include "platform/platform_error.h"
 
@@ -36,7 +36,7 @@ std::int64_t Nanoseconds(const timespec& t) { return std::int64_t{t.tv_sec} * 10
 }
 
 [[noreturn]] void ThrowWriteError(const std::string& displayName, int error) {
-  ThrowWriteError(displayName, std::strerror(error));
+  ThrowWriteError(displayName, SystemErrorText(static_cast<unsigned long>(error)));
 }
 
 bool WriteAll(int fd, const std::string& contents) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/error_text.h"
 #include "platform/file_system.h"
 #include "platform/platform_error.h"
 
@@ -33,7 +34,7 @@ std::int64_t Ticks(const FILETIME& t) {
 }
 
 [[noreturn]] void ThrowWriteError(const std::string& displayName, DWORD error) {
-  throw FileError(displayName, "Cannot write " + displayName + " (error " + std::to_string(error) + ")");
+  throw FileError(displayName, "Cannot write " + displayName + ": " + SystemErrorText(error));
 }
 
 [[noreturn]] void ThrowNotRegular(const std::string& displayName) {

@@ -3,7 +3,12 @@
 #include "platform/file_system.h"
 #include "platform/platform_error.h"
 
-TextFile::~TextFile() { ReleaseFile(); }
+TextFile::~TextFile() { Discard(); }
+
+void TextFile::Discard() noexcept {
+  ReleaseFile();
+  buffer_.clear();
+}
 
 void TextFile::Rewrite(const std::string& path) {
   ReleaseFile();

@@ -22,6 +22,9 @@ class TextFile {
   // Writes out the buffer and closes the file; throws FileError on failure.
   void Close();
 
+  // Gives up the file without writing out its buffer; nothing happens when none is open. Never raises.
+  void Discard() noexcept;
+
   bool IsOpen() const { return fd_ >= 0; }
 
  private:
@@ -32,7 +35,7 @@ class TextFile {
   bool WriteAll(const std::string& bytes);
   bool CloseFile();
   // Closes without reporting anything; nothing happens when no file is open.
-  void ReleaseFile();
+  void ReleaseFile() noexcept;
   // The platform's description of the last failure.
   std::string LastFailure() const;
   // Gives up the file and throws FileError naming it.

@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
+#include "platform/error_text.h"
 #include "platform/text_file.h"
 
 bool TextFile::OpenFile(const std::string& path) {
@@ -38,8 +38,8 @@ bool TextFile::WriteAll(const std::string& bytes) {
 
 bool TextFile::CloseFile() { return ::close(static_cast<int>(std::exchange(fd_, -1))) == 0; }
 
-void TextFile::ReleaseFile() {
+void TextFile::ReleaseFile() noexcept {
   if (fd_ >= 0) ::close(static_cast<int>(std::exchange(fd_, -1)));
 }
 
-std::string TextFile::LastFailure() const { return std::strerror(errno); }
+std::string TextFile::LastFailure() const { return SystemErrorText(static_cast<unsigned long>(errno)); }

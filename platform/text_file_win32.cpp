@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/error_text.h"
 #include "platform/text_file.h"
 
 // fd_ holds the file's HANDLE value; -1 (INVALID_HANDLE_VALUE) means no file.
@@ -15,8 +16,8 @@ HANDLE HandleOf(std::intptr_t fd) { return reinterpret_cast<HANDLE>(fd); }
 
 bool TextFile::OpenFile(const std::string& path) {
   // Other programs may read the log while it is written, but not write to it.
-  const HANDLE file =
-      ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
   fd_ = reinterpret_cast<std::intptr_t>(file);
   return file != INVALID_HANDLE_VALUE;
 }
@@ -35,8 +36,8 @@ bool TextFile::WriteAll(const std::string& bytes) {
 
 bool TextFile::CloseFile() { return ::CloseHandle(HandleOf(std::exchange(fd_, -1))) != 0; }
 
-void TextFile::ReleaseFile() {
+void TextFile::ReleaseFile() noexcept {
   if (fd_ >= 0) ::CloseHandle(HandleOf(std::exchange(fd_, -1)));
 }
 
-std::string TextFile::LastFailure() const { return "error " + std::to_string(::GetLastError()); }
+std::string TextFile::LastFailure() const { return SystemErrorText(::GetLastError()); }

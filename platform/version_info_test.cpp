@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-TEST(VersionInfo, ProgramVersionComesFromTheBuild) { EXPECT_EQ(ProgramVersion(), "2.1.1.4"); }
+#include "tests/test_support.h"
+
+TEST(VersionInfo, ProgramVersionComesFromTheBuild) { EXPECT_EQ(ProgramVersion(), kVersion); }
 
 TEST(VersionInfo, EmptyFileVersionFallsBackToTheFixedVersion) {
   EXPECT_EQ(VersionString({"", {3, 0, 12, 7}}), "3.0.12.7");

@@ -4,8 +4,6 @@
 #include "command/thermal_service_library.h"
 #include "jobfile/job_file.h"
 
-bool TimeoutAbort = false;
-
 namespace {
 constexpr int32_t kTimeoutErrorNumber = 100;
 constexpr unsigned char kErrorMode = 3;

@@ -11,11 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "command/run_state.h"
 #include "printer/ini_files.h"
 #include "status/status_report.h"
-
-// Set when the printer library reported that the printer did not answer in time; never reset in a run.
-extern bool TimeoutAbort;
 
 // Registers TimeoutDialog with the printer library.
 void SetTimeoutHandler();
@@ -45,7 +43,8 @@ class TDruFisk {
 
   // Reads the printer's VAT rate table; on failure reports at once and returns false.
   bool ReadRates();
-  // Sets RateLetter for the VAT text, unless it equals the text decoded last.
+  // Sets RateLetter for the VAT text, unless it equals the text decoded last; logs the decoding (throws
+  // FileError when the log cannot be written).
   void DecodeRate(const std::string& vat);
 
   // Opens the fiscal transaction; STATE UNKNOWN is on disk before the header command goes out, and a header

@@ -22,8 +22,9 @@ TEST_F(DruFiskTest, CreationTakesTheReceiptIdAndWritesTheOutcomeOfAnUnfinishedRu
   EXPECT_EQ(fresh.ReceiptId, "000123");
   EXPECT_EQ(fresh.LastResult, 0);
   EXPECT_EQ(fresh.RateLetter, '\0');
-  EXPECT_EQ(ReadBytes("STATUS.INI"), W("[DRIVER STATUS]\r\nVERSION=2.1.1.4\r\nERROR DESCRIPTION=Sterownik nie "
-                                       "zakończył pracy\r\nERROR=255\r\n[RECEIPT]\r\nSTATE=NOT PRINTED\r\n"));
+  EXPECT_EQ(ReadBytes("STATUS.INI"), "[DRIVER STATUS]\r\nVERSION=" + kVersion +
+                                         W("\r\nERROR DESCRIPTION=Sterownik nie "
+                                           "zakończył pracy\r\nERROR=255\r\n[RECEIPT]\r\nSTATE=NOT PRINTED\r\n"));
 }
 
 struct DeviceCase {

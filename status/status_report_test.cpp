@@ -46,20 +46,21 @@ TEST_F(StatusFileTest, FreshFileHasTheKeysInReportOrder) {
   WriteBytes("PARAGON.INI", "[DRIVER TEST]\r\nCODE=A17\r\n");
   WriteVersionKey(status);
   WriteReport(status, paragon, DescribeSituation(0, -4, 0));
-  EXPECT_EQ(ReadBytes("STATUS.INI"), W("[DRIVER STATUS]\r\nVERSION=2.1.1.4\r\nERROR DESCRIPTION=Błąd CreateFile (port)"
-                                       "\r\nERROR=255\r\nINTERNAL ERROR=-4\r\nCODE=A17\r\n"));
+  EXPECT_EQ(ReadBytes("STATUS.INI"), "[DRIVER STATUS]\r\nVERSION=" + kVersion +
+                                         W("\r\nERROR DESCRIPTION=Błąd CreateFile (port)"
+                                           "\r\nERROR=255\r\nINTERNAL ERROR=-4\r\nCODE=A17\r\n"));
 }
 
 TEST_F(StatusFileTest, SecondReportRewritesValuesAndMovesInternalErrorToTheEnd) {
   WriteVersionKey(status);
   WriteReport(status, paragon, DescribeSituation(0, -4, 0));
   WriteReport(status, paragon, DescribeSituation(0, -10, 0));
-  EXPECT_EQ(ReadBytes("STATUS.INI"),
-            W("[DRIVER STATUS]\r\nVERSION=2.1.1.4\r\nERROR DESCRIPTION=Port nie został otwarty, a próbowano wysłać "
-              "lub odebrać dane\r\nERROR=255\r\nCODE=\r\nINTERNAL ERROR=-10\r\n"));
+  EXPECT_EQ(ReadBytes("STATUS.INI"), "[DRIVER STATUS]\r\nVERSION=" + kVersion +
+                                         W("\r\nERROR DESCRIPTION=Port nie został otwarty, a próbowano wysłać "
+                                           "lub odebrać dane\r\nERROR=255\r\nCODE=\r\nINTERNAL ERROR=-10\r\n"));
   WriteReport(status, paragon, DescribeSituation(0, 0, 0));
-  EXPECT_EQ(ReadBytes("STATUS.INI"),
-            "[DRIVER STATUS]\r\nVERSION=2.1.1.4\r\nERROR DESCRIPTION=Operacja poprawna\r\nERROR=0\r\nCODE=\r\n");
+  EXPECT_EQ(ReadBytes("STATUS.INI"), "[DRIVER STATUS]\r\nVERSION=" + kVersion +
+                                         "\r\nERROR DESCRIPTION=Operacja poprawna\r\nERROR=0\r\nCODE=\r\n");
 }
 
 TEST_F(StatusFileTest, FileFailureReportNamesTheFileAndTellsTheReceiptState) {
@@ -67,7 +68,8 @@ TEST_F(StatusFileTest, FileFailureReportNamesTheFileAndTellsTheReceiptState) {
              "[DRIVER STATUS]\r\nERROR DESCRIPTION=Operacja poprawna\r\nERROR=0\r\nINTERNAL ERROR=-3\r\n");
   WriteFileFailureReport(status, paragon, "drv.log", TReceiptState::Unknown);
   EXPECT_EQ(ReadBytes("STATUS.INI"), W("[DRIVER STATUS]\r\nERROR DESCRIPTION=Błąd zapisu pliku drv.log\r\nERROR=255\r\n"
-                                       "VERSION=2.1.1.4\r\nCODE=\r\n[RECEIPT]\r\nSTATE=UNKNOWN\r\n"));
+                                       "VERSION=") +
+                                         kVersion + "\r\nCODE=\r\n[RECEIPT]\r\nSTATE=UNKNOWN\r\n");
 }
 
 TEST_F(StatusFileTest, AnUnfinishedRunShowsUntilTheFirstReportWhichLeavesTheBytesOfAFinishedRun) {
@@ -77,14 +79,16 @@ TEST_F(StatusFileTest, AnUnfinishedRunShowsUntilTheFirstReportWhichLeavesTheByte
              "ERROR=0\r\nCODE=A16\r\n[RECEIPT]\r\nSTATE=PRINTED\r\n");
   WriteRunStart(status);
   EXPECT_EQ(ReadBytes("STATUS.INI"),
-            W("[DRIVER STATUS]\r\nVERSION=2.1.1.4\r\nERROR DESCRIPTION=Sterownik nie "
-              "zakończył pracy\r\nERROR=255\r\nCODE=A16\r\n[RECEIPT]\r\nSTATE=NOT PRINTED\r\n"));
+            "[DRIVER STATUS]\r\nVERSION=" + kVersion +
+                W("\r\nERROR DESCRIPTION=Sterownik nie "
+                  "zakończył pracy\r\nERROR=255\r\nCODE=A16\r\n[RECEIPT]\r\nSTATE=NOT PRINTED\r\n"));
 
   std::filesystem::remove("STATUS.INI");
   WriteRunStart(status);
   WriteReceiptState(status, TReceiptState::Unknown);
   WriteReport(status, paragon, DescribeSituation(0, -4, 0));
   EXPECT_EQ(ReadBytes("STATUS.INI"),
-            W("[DRIVER STATUS]\r\nVERSION=2.1.1.4\r\nERROR DESCRIPTION=Błąd CreateFile (port)"
-              "\r\nERROR=255\r\nINTERNAL ERROR=-4\r\nCODE=A17\r\n[RECEIPT]\r\nSTATE=UNKNOWN\r\n"));
+            "[DRIVER STATUS]\r\nVERSION=" + kVersion +
+                W("\r\nERROR DESCRIPTION=Błąd CreateFile (port)"
+                  "\r\nERROR=255\r\nINTERNAL ERROR=-4\r\nCODE=A17\r\n[RECEIPT]\r\nSTATE=UNKNOWN\r\n"));
 }

@@ -297,8 +297,8 @@ TEST_F(DriverRunTest, EarlierStatusKeysKeepTheirPlacesAndOtherContentStays) {
   fixture.Run({}, kRates);
   EXPECT_EQ(fixture.Get("STATUS.INI"),
             "[HOST]\r\nNOTE=keep me\r\n[DRIVER STATUS]\r\nERROR=0\r\n"
-            "ERROR DESCRIPTION=Operacja poprawna\r\nVERSION=2.1.1.4\r\nCODE=17\r\n" +
-                ReceiptSection(kPrinted));
+            "ERROR DESCRIPTION=Operacja poprawna\r\nVERSION=" +
+                kVersion + "\r\nCODE=17\r\n" + ReceiptSection(kPrinted));
 }
 
 TEST_F(DriverRunTest, LoggingIsOffWithoutTheArchiveDirectory) {

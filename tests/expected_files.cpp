@@ -21,7 +21,7 @@ std::string ReceiptSection(const std::string& receipt) { return CrLf({"[RECEIPT]
 
 std::string Status(const std::string& receipt, const std::string& description, int error,
                    const std::string& internalError, const std::string& code) {
-  std::vector<std::string> lines{"[DRIVER STATUS]", "VERSION=2.1.1.4", "ERROR DESCRIPTION=" + description,
+  std::vector<std::string> lines{"[DRIVER STATUS]", "VERSION=" + kVersion, "ERROR DESCRIPTION=" + description,
                                  "ERROR=" + std::to_string(error)};
   if (!internalError.empty()) lines.push_back("INTERNAL ERROR=" + internalError);
   lines.push_back("CODE=" + code);
@@ -30,14 +30,14 @@ std::string Status(const std::string& receipt, const std::string& description, i
 
 std::string LaterStatus(const std::string& receipt, const std::string& description, int error,
                         const std::string& internalError) {
-  return CrLf({"[DRIVER STATUS]", "VERSION=2.1.1.4", "ERROR DESCRIPTION=" + description,
+  return CrLf({"[DRIVER STATUS]", "VERSION=" + kVersion, "ERROR DESCRIPTION=" + description,
                "ERROR=" + std::to_string(error), "CODE=17", "INTERNAL ERROR=" + internalError}) +
          ReceiptSection(receipt);
 }
 
 std::string UnfinishedStatus(const std::string& receipt, const std::string& code) {
-  return CrLf({"[DRIVER STATUS]", "VERSION=2.1.1.4", W("ERROR DESCRIPTION=Sterownik nie zakończył pracy"), "ERROR=255",
-               "CODE=" + code}) +
+  return CrLf({"[DRIVER STATUS]", "VERSION=" + kVersion, W("ERROR DESCRIPTION=Sterownik nie zakończył pracy"),
+               "ERROR=255", "CODE=" + code}) +
          ReceiptSection(receipt);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "command/run_state.h"
 #include "command/thermal_func.h"
 #include "printer/dru_fisk.h"
 #include "substitute/substitute_control.h"
@@ -17,14 +18,9 @@ class InProcessTest : public ::testing::Test {
  protected:
   InProcessTest() {
     sim::Reset();
-    NewHomologation = true;
-    TimeoutAbort = false;
-    LogEnabled = false;
+    ResetRunState();
   }
-  ~InProcessTest() override {
-    if (RunLog.IsOpen()) RunLog.Close();
-    LogEnabled = false;
-  }
+  ~InProcessTest() override { ResetRunState(); }
 
   // Starts drv.log as a run with logging on does.
   void StartLog() {

@@ -7,6 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "fiscal_version.h"
+
+// The program version, as the build defines it once (project() in CMakeLists.txt).
+inline const std::string kVersion = FISCAL_VERSION;
+
 // Windows-1250 bytes of a UTF-8 literal, so that tests can be written in readable Polish.
 std::string W(const char* utf8);
 

@@ -10,9 +10,12 @@ grep -q 'NEEDED.*\[libThermalServiceLibrary\.so\]' <<<"$dynamic" || { echo "driv
 grep -q 'RUNPATH.*\[\$ORIGIN/\.\./lib\]' <<<"$dynamic" || { echo "driver has no RUNPATH \$ORIGIN/../lib"; exit 1; }
 if grep -q '(RPATH)' <<<"$dynamic"; then echo "driver has an RPATH"; exit 1; fi
 grep -q 'SONAME.*\[libThermalServiceLibrary\.so\]' <<<"$(readelf -d "$library")" || { echo "library soname is not libThermalServiceLibrary.so"; exit 1; }
-exported=$(nm -D --defined-only "$library")
-for entry in Port_Open Port_Close LBSERM ErrorMessage SetTimeoutDialogFunc GetStatus_Printer GetStatus_CashRegister \
-  LBERNRQ LBFSTRQ O_LBFSTRQ LBTRSHDR LBTRSLN O_LBTRSLN LBTRXEND1 LBTREXIT_A LBTREXITCAN; do
-  grep -q " T $entry\$" <<<"$exported" || { echo "library does not export $entry"; exit 1; }
-done
+exported=$(nm -D --defined-only "$library" | awk '$2 != "A" { print $3 }' | sort)
+expected=$(printf '%s\n' Port_Open Port_Close LBSERM ErrorMessage SetTimeoutDialogFunc GetStatus_Printer \
+  GetStatus_CashRegister LBERNRQ LBFSTRQ O_LBFSTRQ LBTRSHDR LBTRSLN O_LBTRSLN LBTRXEND1 LBTREXIT_A LBTREXITCAN | sort)
+if [ "$exported" != "$expected" ]; then
+  echo "library exports other than the sixteen entry points:"
+  diff <(echo "$expected") <(echo "$exported") || true
+  exit 1
+fi
 echo "build outputs as promised: $driver -> $library"
