@@ -13,10 +13,8 @@ namespace {
 std::string JobWithPositions(int64_t count) {
   std::string job = "[HEADER]\r\nCOMMENT 1=Paragon 000777\r\n";
   const char* vats[] = {"22", "7", "0", "22", "3"};
-  char section[64];
   for (int64_t i = 1; i <= count; ++i) {
-    std::snprintf(section, sizeof section, "[POSITION%06lld]\r\n", static_cast<long long>(i));
-    job += section;
+    job += "[POSITION" + ZeroPadded(i, 6) + "]\r\n";
     job += std::string("VAT=") + vats[i % 5] +
            "\r\nDESCR=\xA3\xF3"
            "d\x9F ziemniaczana nr " +

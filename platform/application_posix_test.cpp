@@ -77,8 +77,9 @@ TEST_F(ApplicationTest, ErrorOfTheCreationHandlerIsShownOnStandardErrorNotPassed
     SCOPED_TRACE(shown);
     bool after = false;
     ::testing::internal::CaptureStderr();
+    const std::function<void()>& raiseIt = raise;  // clang 14 cannot capture a structured binding
     EXPECT_NO_THROW(ProbeForm(application, [&](ProbeForm&) {
-      raise();
+      raiseIt();
       after = true;
     }));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), shown);

@@ -1,7 +1,7 @@
 #include "platform/number_text.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -57,12 +57,16 @@ std::string FloatToText(double number) {
   if (std::isinf(number)) return number > 0 ? "INF" : "-INF";
   // 15 significant digits, then the shorter of the fixed and the scientific forms.
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.14e", number);
-  std::string text = buffer;
+  const std::to_chars_result written =
+      std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific, 14);
+  std::string text(buffer, written.ptr);
   const bool negative = text[0] == '-';
   if (negative) text.erase(0, 1);
   const auto e = text.find('e');
-  const int exponent = std::atoi(text.c_str() + e + 1);
+  const char* exponentText = text.c_str() + e + 1;
+  if (*exponentText == '+') ++exponentText;
+  int exponent = 0;
+  std::from_chars(exponentText, text.c_str() + text.size(), exponent);
   std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 

@@ -58,11 +58,7 @@ TEST_F(ReceiptTest, ASectionSortedAmongPositionsWithoutTheExactPrefixEndsTheList
 
 TEST_F(ReceiptTest, TheLineCounterWrapsAfter255) {
   std::string job;
-  char section[32];
-  for (int i = 1; i <= 257; ++i) {
-    std::snprintf(section, sizeof section, "POSITION%03d", i);
-    job += Position(section, "x");
-  }
+  for (int i = 1; i <= 257; ++i) job += Position("POSITION" + ZeroPadded(i, 3), "x");
   Begin(job);
   printer->PrintLines();
   EXPECT_EQ(printer->LastResult, 0);
@@ -137,10 +133,8 @@ TEST_F(ReceiptTest, CancelLeavesTheLastResultWhateverItsCommandReturns) {
 
 TEST_F(ReceiptTest, EveryPositionIsSentHoweverLongTheListOfSectionNames) {
   std::string job;
-  char section[40];
   for (int i = 1; i <= 1500; ++i) {  // about 30 KB of section names
-    std::snprintf(section, sizeof section, "POSITION_%04d_ARTICLE", i);
-    job += Position(section, "x");
+    job += Position("POSITION_" + ZeroPadded(i, 4) + "_ARTICLE", "x");
   }
   job += "[FOOTER]\r\nTOTAL=1500.00\r\n";
   Begin(job);

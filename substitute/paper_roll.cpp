@@ -1,7 +1,6 @@
 #include "substitute/paper_roll.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -53,12 +52,9 @@ std::string MazoviaToUtf8(const std::string& text) {
 }
 
 std::string AmountText(std::int64_t hundredths) {
-  const std::int64_t whole = hundredths / 100;
-  const std::int64_t cents = hundredths % 100;
-  char text[32];
-  std::snprintf(text, sizeof text, "%s%lld.%02lld", hundredths < 0 ? "-" : "", static_cast<long long>(std::abs(whole)),
-                static_cast<long long>(std::abs(cents)));
-  return text;
+  const std::string cents = std::to_string(std::abs(hundredths % 100));
+  return (hundredths < 0 ? "-" : "") + std::to_string(std::abs(hundredths / 100)) + (cents.size() < 2 ? ".0" : ".") +
+         cents;
 }
 
 std::int64_t TaxHundredths(std::int64_t grossHundredths, const std::optional<std::string>& rate) {

@@ -1,7 +1,6 @@
 #include "substitute/port_memory.h"
 
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -40,9 +39,8 @@ std::string Escaped(const std::string& field) {
   for (const char c : field) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte <= 0x20 || byte >= 0x7F || c == '%') {
-      char code[4];
-      std::snprintf(code, sizeof code, "%%%02X", byte);
-      out += code;
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += {'%', kHex[byte >> 4], kHex[byte & 0x0F]};
     } else {
       out += c;
     }

@@ -47,9 +47,11 @@ RunningDriver::RunningDriver(const DriverLaunch& launch)
                                            : "THERMAL_SIM_STATE=" + launch.StateFolder);
   if (launch.KeepJournal) env.push_back("THERMAL_SIM_JOURNAL=/dev/fd/" + std::to_string(kJournalFd));
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::vector<char*> envp;
+  envp.reserve(env.size() + 1);
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   const rlimit limit{launch.FileSizeLimit, launch.FileSizeLimit};
@@ -65,7 +67,7 @@ RunningDriver::RunningDriver(const DriverLaunch& launch)
       ::_exit(126);
     }
     if (launch.FileSizeLimit > 0) {
-      ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit then fails as one on a full disk does
+      static_cast<void>(::signal(SIGXFSZ, SIG_IGN));  // a write beyond the limit then fails as on a full disk
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     ::execve(program.c_str(), argv.data(), envp.data());

@@ -43,6 +43,7 @@ std::string UnfinishedStatus(const std::string& receipt, const std::string& code
 
 std::vector<std::string> Entries(const std::vector<std::string>& calls) {
   std::vector<std::string> names;
+  names.reserve(calls.size());
   for (const auto& call : calls) names.push_back(call.substr(0, call.find('(')));
   return names;
 }
@@ -57,10 +58,8 @@ std::string WorkedExampleJob() {
 
 std::string JobWithPositions(int count, const std::string& code) {
   std::string job = "[HEADER]\r\nCOMMENT 1=Paragon 000777\r\n";
-  char section[64];
   for (int i = 1; i <= count; ++i) {
-    std::snprintf(section, sizeof section, "[POSITION%05d]\r\n", i);
-    job += section;
+    job += "[POSITION" + ZeroPadded(i, 5) + "]\r\n";
     job += "VAT=22\r\nDESCR=Item with a long description\r\nPRICE=1.00\r\nQUANT=1\r\nVALUE=1.00\r\n";
   }
   job += "[FOOTER]\r\nTOTAL=" + std::to_string(count) + ".00\r\n[DRIVER TEST]\r\nCODE=" + code + "\r\n";

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -148,9 +150,11 @@ Reading HostReading(const std::string& statusPath, const std::string& receiptCod
   return Reading::LookAtThePrinter;
 }
 
-int EnvironmentNumber(const char* name, int fallback) {
+unsigned EnvironmentNumber(const char* name, unsigned fallback) {
   const char* value = std::getenv(name);
-  return value != nullptr ? std::atoi(value) : fallback;
+  unsigned number = fallback;
+  if (value != nullptr) std::from_chars(value, value + std::strlen(value), number);
+  return number;
 }
 
 // Kills a long receipt at random moments. Each time, the status file is one of the few whole files the run
@@ -178,14 +182,14 @@ TEST_F(HostContractTest, RandomKillsNeverLeaveAWrongOrTornStatus) {
   const auto runTime = std::chrono::steady_clock::now() - started;
   ASSERT_EQ(fixture.Get("STATUS.INI"), allowed.back());
 
-  const int trials = EnvironmentNumber("FISCAL_KILL_TRIALS", 40);
-  const unsigned seed = static_cast<unsigned>(EnvironmentNumber("FISCAL_KILL_SEED", std::random_device()()));
+  const unsigned trials = EnvironmentNumber("FISCAL_KILL_TRIALS", 40);
+  const unsigned seed = EnvironmentNumber("FISCAL_KILL_SEED", std::random_device()());
   std::mt19937 random(seed);
   std::uniform_int_distribution<long long> moment(
       0, std::chrono::duration_cast<std::chrono::microseconds>(runTime).count() * 11 / 10);
   std::map<Reading, int> readings;
   int wrong = 0;
-  for (int trial = 0; trial < trials; ++trial) {
+  for (unsigned trial = 0; trial < trials; ++trial) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", trial " + std::to_string(trial));
     prepare();
     const auto running =

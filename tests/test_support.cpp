@@ -10,6 +10,11 @@
 
 std::string W(const char* utf8) { return Cp1250FromUtf8(utf8); }
 
+std::string ZeroPadded(long long number, std::size_t width) {
+  const std::string digits = std::to_string(number);
+  return digits.size() < width ? std::string(width - digits.size(), '0') + digits : digits;
+}
+
 std::optional<std::string> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;

@@ -15,6 +15,9 @@ inline const std::string kVersion = FISCAL_VERSION;
 // Windows-1250 bytes of a UTF-8 literal, so that tests can be written in readable Polish.
 std::string W(const char* utf8);
 
+// The number in decimal, padded with zeros on the left to width digits (section names like POSITION0007).
+std::string ZeroPadded(long long number, std::size_t width);
+
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadBytes(const std::string& path);
 

@@ -25,5 +25,5 @@ FileSizeLimit::FileSizeLimit(std::size_t bytes) : oldHandler_(std::signal(SIGXFS
 FileSizeLimit::~FileSizeLimit() {
   const rlimit limit{old_[0], old_[1]};
   ::setrlimit(RLIMIT_FSIZE, &limit);
-  std::signal(SIGXFSZ, oldHandler_);
+  static_cast<void>(std::signal(SIGXFSZ, oldHandler_));
 }

@@ -33,7 +33,7 @@ std::string PrinterForm(int hundredths) {
 std::optional<std::string> RateSetting(std::string_view text) {
   if (text == kNotDefined) return std::string(kNotDefined);
   const size_t point = text.find('.');
-  if (point == std::string_view::npos || point > 3) return std::nullopt;
+  if (point > 3) return std::nullopt;  // also when there is no point at all (npos)
   const std::string_view whole = text.substr(0, point);
   const std::string_view decimals = text.substr(point + 1);
   if (!AllDigits(whole) || !AllDigits(decimals) || decimals.size() != 2) return std::nullopt;

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The static gates on the project's own code: clang-format (the checked-in style), clang-tidy (the checked-in
+# .clang-tidy; tests included) and cppcheck (the product's code). Any finding fails.
+#   tools/check-code.sh [BUILD_DIR]     (default build; configured here with a compilation database)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+
+echo "== clang-format"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+echo "== clang-tidy"
+cmake -S . -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+# Windows variants need <windows.h>, which this machine's compilers do not have; the Windows builds
+# compile them with -Werror instead.
+mapfile -t sources < <(git ls-files '*.cpp' | grep -v -e '_win32\(_test\)\?\.cpp$' -e '^fuzz/')
+run-clang-tidy -quiet -p "$build" -j "$(nproc)" "${sources[@]/#/$PWD/}" >"$build/clang-tidy.log" 2>&1 || {
+  grep -E '(warning|error):' "$build/clang-tidy.log" | sort -u
+  echo "clang-tidy found the above (whole output: $build/clang-tidy.log)"
+  exit 1
+}
+
+echo "== cppcheck"
+mapfile -t product < <(git ls-files '*.cpp' | grep -v -e '_test\.cpp$' -e '^tests/' -e '^bench/' -e '^fuzz/')
+cppcheck --std=c++20 --language=c++ -I. -I"$build/generated" --enable=warning,performance,portability \
+  --inline-suppr --quiet --error-exitcode=1 --suppress=missingIncludeSystem --suppress=missingInclude \
+  -j "$(nproc)" "${product[@]}"
+echo "code checks passed"
