@@ -1,42 +1,49 @@
 #include "jobfile/job_file.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/name_compare.h"
 
 namespace {
 
-// The index of the first line whose name compares equal to key, or pairs.size().
-size_t IndexOfName(const std::vector<std::string>& pairs, std::string_view key) {
-  for (size_t i = 0; i < pairs.size(); ++i) {
-    const std::string_view line = pairs[i];
-    const auto eq = line.find('=');
-    if (eq != std::string_view::npos && SameName(line.substr(0, eq), key)) return i;
-  }
-  return pairs.size();
+constexpr size_t kNoLine = SIZE_MAX;
+
+std::string PairLine(std::string_view name, std::string_view value) {
+  std::string line(name.size() + 1 + value.size(), '=');
+  std::copy(name.begin(), name.end(), line.begin());
+  std::copy(value.begin(), value.end(), line.end() - static_cast<std::ptrdiff_t>(value.size()));
+  return line;
 }
 
 }  // namespace
 
+// Every key of a name reads the first one's value, so a name is listed when its first key has a value, and each
+// later key of the name only respells its line.
 void ReadSectionPairs(const TIniFile& ini, const std::string& section, std::vector<std::string>& pairs) {
-  for (const std::string& key : ini.ReadKeyNames(section)) {
-    const std::string value = ini.ReadValue(section, key, "");
-    const size_t at = IndexOfName(pairs, key);
-    if (value.empty()) {
-      if (at < pairs.size()) pairs.erase(pairs.begin() + static_cast<std::ptrdiff_t>(at));
-    } else if (at < pairs.size()) {
-      pairs[at] = key + "=" + value;
+  std::vector<size_t> lineOfName;  // by key: for the first key of each listed name, its line in pairs
+  lineOfName.reserve(16);
+  pairs.clear();
+  ini.VisitKeys(section, [&](std::string_view name, std::string_view value, size_t first) {
+    lineOfName.push_back(kNoLine);
+    if (value.empty()) return;
+    if (lineOfName[first] == kNoLine) {
+      lineOfName[first] = pairs.size();
+      pairs.push_back(PairLine(name, value));
     } else {
-      pairs.push_back(key + "=" + value);
+      pairs[lineOfName[first]] = PairLine(name, value);
     }
-  }
+  });
 }
 
+// A line's name is its text before its first "=", and only names of one length can be the same name.
 std::string ValueOf(const std::vector<std::string>& pairs, std::string_view key) {
-  const size_t at = IndexOfName(pairs, key);
-  if (at == pairs.size()) return {};
-  const std::string& line = pairs[at];
-  return line.substr(line.find('=') + 1);
+  if (key.find('=') != std::string_view::npos) return {};
+  for (const std::string& line : pairs) {
+    const bool named = line.size() > key.size() && line[key.size()] == '=';
+    if (named && SameName(std::string_view(line).substr(0, key.size()), key)) return line.substr(key.size() + 1);
+  }
+  return {};
 }
 
 std::string ReceiptIdOf(std::string_view comment) {

@@ -9,8 +9,9 @@
 
 #include "platform/ini_file.h"
 
-// Fills pairs with one line key=value per distinct key (by name comparison) of the section that
-// has a non-empty value; a later key of the same name replaces the line, an empty value removes it.
+// Replaces pairs by one line key=value per distinct key (by name comparison) of the section that has a
+// non-empty value, in the order the names first appear; the value is the first key's, as the INI rules
+// give it, and the name is spelled as by the last key of that name.
 void ReadSectionPairs(const TIniFile& ini, const std::string& section, std::vector<std::string>& pairs);
 
 // The text after "key=" of the first line whose part before its first "=" compares equal to key;

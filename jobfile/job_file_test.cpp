@@ -57,6 +57,36 @@ TEST_F(SectionPairsTest, OneLinePerDistinctKeyWithAValue) {
   EXPECT_TRUE(PairsOf("POSITION02").empty());
 }
 
+// A position of many keys is read through another path of the INI reader; its pairs must follow the same rules.
+TEST_F(SectionPairsTest, ManyKeysFollowTheRulesOfAFew) {
+  std::string filler;
+  std::vector<std::string> fillerPairs;
+  for (int i = 0; i < 40; ++i) {
+    filler += "NOTE" + std::to_string(i) + "=x\r\n";
+    fillerPairs.push_back("NOTE" + std::to_string(i) + "=x");
+  }
+  WriteBytes("PARAGON.INI", "[POSITION01]\r\n" + filler +
+                                "vat=22\r\nDescr= \"Masło\" \r\nPRICE=\r\nVAT=7\r\nQUANT=1\r\nquant=\r\nINDEX=9\r\n");
+  std::vector<std::string> expected = fillerPairs;
+  for (const char* line : {"VAT=22", "Descr=Masło", "quant=1", "INDEX=9"}) expected.push_back(line);
+  EXPECT_EQ(PairsOf("position01"), expected);
+}
+
+TEST_F(SectionPairsTest, ReadingReplacesWhatThePairsHeld) {
+  WriteBytes("PARAGON.INI", "[POSITION01]\r\nVAT=22\r\n[POSITION02]\r\nDESCR=A\r\n");
+  std::vector<std::string> pairs{"VAT=7", "PRICE=1"};
+  ReadSectionPairs(ini, "POSITION02", pairs);
+  EXPECT_EQ(pairs, std::vector<std::string>{"DESCR=A"});
+}
+
+TEST_F(SectionPairsTest, ValueOfTakesTheNameBeforeTheFirstEqualSign) {
+  const std::vector<std::string> pairs{"A=B=1", "A=2", "=3", "MAS\xA3O=4", "long key=5"};
+  const std::pair<const char*, const char*> cases[] = {
+      {"A", "B=1"}, {"A=B", ""}, {"", "3"}, {"mas\xB3o", "4"}, {"MASLO", ""}, {"LONG KEY", "5"}, {"long", ""},
+  };
+  for (const auto& [key, value] : cases) EXPECT_EQ(ValueOf(pairs, key), value) << key;
+}
+
 TEST_F(SectionPairsTest, ValueOfFindsKeysWithoutRegardToCase) {
   const std::vector<std::string> pairs{"vat=22", "Descr=A=B", "broken", "PRICE=4.50"};
   EXPECT_EQ(ValueOf(pairs, "VAT"), "22");

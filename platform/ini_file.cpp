@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -19,13 +17,19 @@ constexpr const char* kLineEnd = "\r\n";
 
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-std::string_view Trimmed(std::string_view s) {
+std::string_view TrimmedFront(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  return s;
+}
+
+std::string_view TrimmedBack(std::string_view s) {
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s;
 }
 
-// Whole files are folded, so the upper case of each byte is looked up rather than worked out.
+std::string_view Trimmed(std::string_view s) { return TrimmedBack(TrimmedFront(s)); }
+
+// Names are folded byte by byte, so the upper case of each byte is looked up rather than worked out.
 const std::array<char, 256>& UpperOfByte() {
   static const std::array<char, 256> table = [] {
     std::array<char, 256> upper{};
@@ -33,14 +37,6 @@ const std::array<char, 256>& UpperOfByte() {
     return upper;
   }();
   return table;
-}
-
-std::string Folded(std::string_view name) {
-  const std::array<char, 256>& upper = UpperOfByte();
-  std::string folded(name.size(), '\0');
-  std::transform(name.begin(), name.end(), folded.begin(),
-                 [&](char c) { return upper[static_cast<unsigned char>(c)]; });
-  return folded;
 }
 
 std::string_view Unquoted(std::string_view value) {
@@ -55,20 +51,33 @@ std::string DisplayNameOf(const std::string& path) {
   return inWorkingDirectory ? path.substr(2) : path;
 }
 
-// A line as offsets into the file's text: [begin, end) is its content, [end, next) its line end.
+// A line as offsets into the file's text: [begin, cut) is what is read of it (a NUL ends it there), [end, next)
+// its line end.
 struct Line {
   size_t begin = 0;
+  size_t cut = 0;
   size_t end = 0;
   size_t next = 0;
   bool HasLineEnd() const { return next > end; }
+  bool IsCut() const { return cut < end; }
 };
 
-Line LineAt(std::string_view text, size_t begin) {
-  const auto endsLine = [](char c) { return c == '\r' || c == '\n'; };
-  const size_t end = static_cast<size_t>(std::find_if(text.begin() + begin, text.end(), endsLine) - text.begin());
-  if (end == text.size()) return {begin, end, end};
-  const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-  return {begin, end, end + (crLf ? 2 : 1)};
+// The line starting at begin. text is a std::string, so a NUL follows its last byte and ends every scan.
+Line LineAt(const std::string& text, size_t begin) {
+  const char* const first = text.data();
+  const char* const last = first + text.size();
+  const char* p = first + begin;
+  const char* nul = nullptr;
+  for (;; ++p) {
+    while (static_cast<unsigned char>(*p) > '\r') ++p;  // NUL, LF and CR are all at or below CR
+    if (p == last || *p == '\n' || *p == '\r') break;
+    if (*p == '\0' && nul == nullptr) nul = p;
+  }
+  const size_t end = static_cast<size_t>(p - first);
+  const size_t cut = nul != nullptr ? static_cast<size_t>(nul - first) : end;
+  if (p == last) return {begin, cut, end, end};
+  const bool crLf = *p == '\r' && p + 1 < last && p[1] == '\n';
+  return {begin, cut, end, end + (crLf ? 2 : 1)};
 }
 
 struct Span {
@@ -76,10 +85,114 @@ struct Span {
   size_t len = 0;
 };
 
+// Names are compared and hashed through their upper case, byte by byte.
+class NameFolding {
+ public:
+  NameFolding() : upper_(UpperOfByte()) {}
+
+  bool Same(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (Upper(a[i]) != Upper(b[i])) return false;
+    }
+    return true;
+  }
+
+  std::uint64_t Hash(std::string_view name) const {  // FNV-1a
+    std::uint64_t hash = 0xCBF29CE484222325ULL;
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(Upper(c))) * 0x100000001B3ULL;
+    return hash;
+  }
+
+  // Equal for names that are the same; cheaper than a hash, for telling a handful of names apart.
+  std::uint32_t Signature(std::string_view name) const {
+    if (name.empty()) return 0;
+    const auto byte = [&](char c) { return static_cast<std::uint32_t>(static_cast<unsigned char>(Upper(c))); };
+    return static_cast<std::uint32_t>(name.size()) << 16 | byte(name.front()) << 8 | byte(name.back());
+  }
+
+ private:
+  char Upper(char c) const { return upper_[static_cast<unsigned char>(c)]; }
+  const std::array<char, 256>& upper_;
+};
+
+// The first item of each name within its owner (a section for keys, one owner for all sections), found in
+// constant time. Names are spans of a text that the caller keeps and passes in.
+class NameIndex {
+ public:
+  // Adds an item; returns the first item added with that name and owner (item itself when new).
+  size_t Add(std::string_view text, Span name, size_t owner, size_t item, const NameFolding& folding) {
+    if (2 * (entries_.size() + 1) > slots_.size()) Grow();
+    const std::string_view spelled = text.substr(name.pos, name.len);
+    const std::uint64_t hash = Mixed(folding.Hash(spelled), owner);
+    size_t& slot = slots_[SlotOf(text, spelled, hash, owner, folding)];
+    if (slot == kNone) {
+      slot = entries_.size();
+      entries_.push_back({hash, owner, name, item});
+    }
+    return entries_[slot].item;
+  }
+
+  std::optional<size_t> Find(std::string_view text, std::string_view name, size_t owner,
+                             const NameFolding& folding) const {
+    if (slots_.empty()) return std::nullopt;
+    const size_t entry = slots_[SlotOf(text, name, Mixed(folding.Hash(name), owner), owner, folding)];
+    return entry == kNone ? std::nullopt : std::optional<size_t>(entries_[entry].item);
+  }
+
+ private:
+  static constexpr size_t kNone = SIZE_MAX;
+
+  struct Entry {
+    std::uint64_t hash = 0;
+    size_t owner = 0;
+    Span name;
+    size_t item = 0;
+  };
+
+  // Spreads the owner into the low bits the table uses.
+  static std::uint64_t Mixed(std::uint64_t hash, size_t owner) {
+    std::uint64_t h = hash + owner * 0x9E3779B97F4A7C15ULL;
+    h = (h ^ (h >> 31)) * 0xBF58476D1CE4E5B9ULL;
+    return h ^ (h >> 29);
+  }
+
+  // The slot holding the name, or the empty slot where it would go; the table is never full.
+  size_t SlotOf(std::string_view text, std::string_view name, std::uint64_t hash, size_t owner,
+                const NameFolding& folding) const {
+    const size_t mask = slots_.size() - 1;
+    size_t slot = static_cast<size_t>(hash) & mask;
+    for (; slots_[slot] != kNone; slot = (slot + 1) & mask) {
+      const Entry& entry = entries_[slots_[slot]];
+      if (entry.hash == hash && entry.owner == owner && folding.Same(text.substr(entry.name.pos, entry.name.len), name))
+        break;
+    }
+    return slot;
+  }
+
+  // Doubles the table; the names it holds are distinct, so each goes to the first empty slot.
+  void Grow() {
+    std::vector<size_t> old(std::max<size_t>(16, 2 * slots_.size()), kNone);
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const size_t entry : old) {
+      if (entry == kNone) continue;
+      size_t slot = static_cast<size_t>(entries_[entry].hash) & mask;
+      while (slots_[slot] != kNone) slot = (slot + 1) & mask;
+      slots_[slot] = entry;
+    }
+  }
+
+  std::vector<Entry> entries_;  // one per name and owner
+  std::vector<size_t> slots_;   // numbers of entries_, kNone when empty
+};
+
 struct Key {
   Span name;
   Span value;
   Line line;
+  std::uint32_t signature = 0;  // of the name
+  size_t first = 0;             // the first key of this name in its section (in keys_)
 };
 
 struct Section {
@@ -87,71 +200,26 @@ struct Section {
   Line lastFilled;       // the last non-blank line; a new key goes right after it
   size_t keysBegin = 0;  // the section's keys are keys_[keysBegin, keysEnd)
   size_t keysEnd = 0;
+  bool indexed = false;  // its keys are in the key index; a section of few keys is searched instead
 };
 
-// A key name within one section, as the index looks it up.
-struct SectionKey {
-  size_t section = 0;
-  std::string_view foldedName;
-  bool operator==(const SectionKey&) const = default;
-};
+// Sections share one owner in the index; keys are owned by their section's number.
+constexpr size_t kSectionOwner = SIZE_MAX;
 
-struct NameHash {
-  size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
-  size_t operator()(const SectionKey& key) const {
-    std::uint64_t h = std::hash<std::string_view>()(key.foldedName) + key.section * 0x9E3779B97F4A7C15ULL;
-    h = (h ^ (h >> 31)) * 0xBF58476D1CE4E5B9ULL;  // spread the section into the low bits the table uses
-    return static_cast<size_t>(h ^ (h >> 29));
-  }
-};
-
-// The first entry of each name, found in constant time. Entries are numbered in the order they are
-// added and never change once sealed; open addressing keeps even a huge file's index in two blocks.
-template <class Name>
-class FirstOfName {
- public:
-  void Add(Name name) { names_.push_back(name); }
-
-  void Seal() {
-    slots_.assign(std::bit_ceil(2 * names_.size() + 1), kNone);
-    for (size_t entry = 0; entry < names_.size(); ++entry) {
-      size_t& slot = slots_[SlotOf(names_[entry])];
-      if (slot == kNone) slot = entry;
-    }
-  }
-
-  std::optional<size_t> Find(const Name& name) const {
-    const size_t entry = slots_[SlotOf(name)];
-    return entry == kNone ? std::nullopt : std::optional<size_t>(entry);
-  }
-
- private:
-  static constexpr size_t kNone = SIZE_MAX;
-
-  // The slot holding the name, or the empty slot where it would go; the table is never full.
-  size_t SlotOf(const Name& name) const {
-    const size_t mask = slots_.size() - 1;
-    size_t slot = NameHash()(name) & mask;
-    while (slots_[slot] != kNone && !(names_[slots_[slot]] == name)) slot = (slot + 1) & mask;
-    return slot;
-  }
-
-  std::vector<Name> names_;  // folded, by entry
-  std::vector<size_t> slots_;
-};
+// Up to this many keys a section's keys are compared with each other rather than indexed: cheaper for the
+// handful of keys of a receipt line.
+constexpr size_t kFewKeys = 16;
 
 // The text of an INI file with an index of its sections and keys; edits produce a new text.
-// The index holds views into a folded copy of the text, so a document never moves once built.
 class IniDocument {
  public:
-  explicit IniDocument(std::string text) : text_(std::move(text)), folded_(Folded(text_)) {
+  explicit IniDocument(std::string text) : text_(std::move(text)) {
     for (size_t pos = 0; pos < text_.size();) {
       const Line line = LineAt(text_, pos);
       Interpret(line);
       pos = line.next;
     }
-    firstSection_.Seal();
-    firstKey_.Seal();
+    if (!sections_.empty()) SettleKeys(sections_.size() - 1);
   }
   IniDocument(const IniDocument&) = delete;
   IniDocument& operator=(const IniDocument&) = delete;
@@ -161,7 +229,7 @@ class IniDocument {
   std::optional<std::string_view> Value(std::string_view section, std::string_view key) const {
     const Key* found = FindKey(section, key);
     if (found == nullptr) return std::nullopt;
-    return Unquoted(View(found->value)).substr(0, kMaxValueBytes);
+    return ValueOf(*found);
   }
 
   std::vector<std::string> SectionNames() const {
@@ -181,15 +249,28 @@ class IniDocument {
     return names;
   }
 
-  std::string WithValue(const std::string& sectionName, const std::string& key, const std::string& value) const {
-    const std::string keyLine = key + "=" + value + kLineEnd;
+  void VisitKeys(std::string_view sectionName, const TIniFile::KeyVisitor& visit) const {
     const std::optional<size_t> section = FindSection(sectionName);
-    if (!section)
-      return Spliced(text_.size(), text_.size(), EndOfLastLine() + "[" + sectionName + "]" + kLineEnd + keyLine);
-    if (const Key* existing = FindKeyIn(*section, key))
-      return Spliced(existing->line.begin, existing->line.next, keyLine);
+    if (!section) return;
+    const Section& found = sections_[*section];
+    for (size_t k = found.keysBegin; k < found.keysEnd; ++k) {
+      const size_t first = keys_[k].first;
+      visit(View(keys_[k].name), ValueOf(keys_[first]), first - found.keysBegin);
+    }
+  }
+
+  // A replaced key keeps its line's spelling of the name; a new key and a new section take the caller's.
+  std::string WithValue(const std::string& sectionName, const std::string& key, const std::string& value) const {
+    const std::optional<size_t> section = FindSection(sectionName);
+    if (!section) {
+      return Spliced(text_.size(), text_.size(),
+                     EndOfLastLine() + "[" + sectionName + "]" + kLineEnd + KeyLine(key, value));
+    }
+    if (const Key* existing = FindKeyIn(*section, key)) {
+      return Spliced(existing->line.begin, existing->line.next, KeyLine(View(existing->name), value));
+    }
     const Line& after = sections_[*section].lastFilled;
-    return Spliced(after.next, after.next, (after.HasLineEnd() ? "" : kLineEnd) + keyLine);
+    return Spliced(after.next, after.next, (after.HasLineEnd() ? "" : kLineEnd) + KeyLine(key, value));
   }
 
   std::optional<std::string> WithoutKey(std::string_view section, std::string_view key) const {
@@ -199,36 +280,74 @@ class IniDocument {
   }
 
  private:
+  static std::string KeyLine(std::string_view key, std::string_view value) {
+    std::string line;
+    line.reserve(key.size() + value.size() + 3);
+    return line.append(key).append("=").append(value).append(kLineEnd);
+  }
+
+  // A line is read up to its first NUL: there a section name ends as at its "]", and a key or value ends.
   void Interpret(const Line& line) {
-    const std::string_view content = Trimmed(std::string_view(text_).substr(line.begin, line.end - line.begin));
+    const std::string_view content = Trimmed(std::string_view(text_).substr(line.begin, line.cut - line.begin));
     if (content.empty()) return;
     if (content.front() == '[') {
       const size_t close = content.rfind(']');
       if (close != std::string_view::npos) return OpenSection(Trimmed(content.substr(1, close - 1)), line);
+      if (line.IsCut()) return OpenSection(Trimmed(content.substr(1)), line);
     }
     if (sections_.empty()) return;  // lines before the first section belong to none
     sections_.back().lastFilled = line;
     if (content.front() == ';') return;
     const size_t equals = content.find('=');
     if (equals == std::string_view::npos) return;
-    AddKey(Trimmed(content.substr(0, equals)), Trimmed(content.substr(equals + 1)), line);
+    const std::string_view name = TrimmedBack(content.substr(0, equals));  // content is trimmed already
+    const std::string_view value = TrimmedFront(content.substr(equals + 1));
+    keys_.push_back({SpanOf(name), SpanOf(value), line, folding_.Signature(name), keys_.size()});
+    sections_.back().keysEnd = keys_.size();
   }
 
   void OpenSection(std::string_view name, const Line& line) {
+    if (!sections_.empty()) SettleKeys(sections_.size() - 1);
     sections_.push_back({SpanOf(name), line, keys_.size(), keys_.size()});
-    firstSection_.Add(FoldedView(sections_.back().name));
+    sectionIndex_.Add(text_, sections_.back().name, kSectionOwner, sections_.size() - 1, folding_);
   }
 
-  void AddKey(std::string_view name, std::string_view value, const Line& line) {
-    keys_.push_back({SpanOf(name), SpanOf(value), line});
-    sections_.back().keysEnd = keys_.size();
-    firstKey_.Add(SectionKey{sections_.size() - 1, FoldedView(keys_.back().name)});
+  // Points each key of the finished section at the first key of its name.
+  void SettleKeys(size_t section) {
+    Section& s = sections_[section];
+    s.indexed = s.keysEnd - s.keysBegin > kFewKeys;
+    std::uint64_t seen = 0;  // a bit per signature seen, so that a name met for the first time is not searched for
+    for (size_t k = s.keysBegin; k < s.keysEnd; ++k) {
+      Key& key = keys_[k];
+      const std::uint64_t bit = std::uint64_t{1} << ((key.signature * 0x9E3779B9U) >> 26);
+      if (s.indexed) {
+        key.first = keyIndex_.Add(text_, key.name, section, k, folding_);
+      } else if ((seen & bit) != 0) {
+        key.first = FirstAmongFew(s.keysBegin, k, View(key.name), key.signature);
+      }
+      seen |= bit;
+    }
   }
 
-  std::optional<size_t> FindSection(std::string_view name) const { return firstSection_.Find(Folded(name)); }
+  // The first of keys_[from, to) named name, or to.
+  size_t FirstAmongFew(size_t from, size_t to, std::string_view name, std::uint32_t signature) const {
+    for (; from < to; ++from) {
+      if (keys_[from].signature == signature && folding_.Same(View(keys_[from].name), name)) break;
+    }
+    return from;
+  }
+
+  std::optional<size_t> FindSection(std::string_view name) const {
+    return sectionIndex_.Find(text_, name, kSectionOwner, folding_);
+  }
 
   const Key* FindKeyIn(size_t section, std::string_view name) const {
-    const std::optional<size_t> found = firstKey_.Find(SectionKey{section, Folded(name)});
+    const Section& s = sections_[section];
+    if (!s.indexed) {
+      const size_t found = FirstAmongFew(s.keysBegin, s.keysEnd, name, folding_.Signature(name));
+      return found < s.keysEnd ? &keys_[found] : nullptr;
+    }
+    const std::optional<size_t> found = keyIndex_.Find(text_, name, section, folding_);
     return found ? &keys_[*found] : nullptr;
   }
 
@@ -237,9 +356,10 @@ class IniDocument {
     return found ? FindKeyIn(*found, key) : nullptr;
   }
 
+  std::string_view ValueOf(const Key& key) const { return Unquoted(View(key.value)).substr(0, kMaxValueBytes); }
+
   Span SpanOf(std::string_view piece) const { return {static_cast<size_t>(piece.data() - text_.data()), piece.size()}; }
   std::string_view View(Span span) const { return std::string_view(text_).substr(span.pos, span.len); }
-  std::string_view FoldedView(Span span) const { return std::string_view(folded_).substr(span.pos, span.len); }
 
   // What ends the file's unterminated last line before anything is appended.
   std::string EndOfLastLine() const {
@@ -255,18 +375,20 @@ class IniDocument {
   }
 
   std::string text_;
-  std::string folded_;  // text_ with every letter upper-cased, for the index
+  NameFolding folding_;
   std::vector<Section> sections_;
-  std::vector<Key> keys_;                       // in file order, so each section's keys lie together
-  FirstOfName<std::string_view> firstSection_;  // entries are sections_
-  FirstOfName<SectionKey> firstKey_;            // entries are keys_
+  std::vector<Key> keys_;   // in file order, so each section's keys lie together
+  NameIndex sectionIndex_;  // items are sections_
+  NameIndex keyIndex_;      // items are keys_ of the indexed sections
 };
 
 }  // namespace
 
 struct TIniFile::Parsed {
-  Parsed(std::optional<FileStamp> stampOnDisk, std::string text) : stamp(stampOnDisk), document(std::move(text)) {}
+  Parsed(std::optional<FileStamp> stampOnDisk, bool canRead, std::string text)
+      : stamp(stampOnDisk), readable(canRead), document(std::move(text)) {}
   std::optional<FileStamp> stamp;  // nothing when the file is missing
+  bool readable;                   // false: the file is there but its bytes could not be read, so it reads as empty
   IniDocument document;
 };
 
@@ -274,28 +396,44 @@ TIniFile::TIniFile(std::string path) : path_(std::move(path)), localPath_(LocalP
 
 TIniFile::~TIniFile() = default;
 
+std::optional<std::string> TIniFile::ReadText(std::optional<FileStamp>& stamp) const {
+  if (!stamp) return std::string();
+  std::optional<std::string> text = ReadWholeFile(localPath_);
+  if (text) return text;
+  stamp = StampOf(localPath_);  // gone meanwhile: then it is a missing file rather than an unreadable one
+  return stamp ? std::nullopt : std::optional<std::string>(std::string());
+}
+
+// A file that could not be read is tried again: what kept it from being read (another program holding it) may
+// go without changing its stamp.
 const TIniFile::Parsed& TIniFile::Current() const {
-  const std::optional<FileStamp> stamp = StampOf(localPath_);
-  if (!cache_ || cache_->stamp != stamp) {
-    std::string text = stamp ? ReadWholeFile(localPath_).value_or("") : "";
-    cache_ = std::make_unique<Parsed>(stamp, std::move(text));
+  std::optional<FileStamp> stamp = StampOf(localPath_);
+  if (!cache_ || cache_->stamp != stamp || !cache_->readable) {
+    std::optional<std::string> text = ReadText(stamp);
+    cache_ = std::make_unique<Parsed>(stamp, text.has_value(), std::move(text).value_or(""));
   }
   return *cache_;
 }
 
 const TIniFile::Parsed& TIniFile::ReadForEdit() {
-  const std::optional<FileStamp> stamp = StampOf(localPath_);
-  std::string text = stamp ? ReadWholeFile(localPath_).value_or("") : "";
-  if (!cache_ || cache_->stamp != stamp || cache_->document.Text() != text) {
-    cache_ = std::make_unique<Parsed>(stamp, std::move(text));
-  }
+  std::optional<FileStamp> stamp = StampOf(localPath_);
+  std::optional<std::string> text = ReadText(stamp);
+  const bool readable = text.has_value();
+  const bool cached = cache_ && cache_->stamp == stamp && cache_->readable == readable &&
+                      (!readable || cache_->document.Text() == *text);
+  if (!cached) cache_ = std::make_unique<Parsed>(stamp, readable, std::move(text).value_or(""));
   return *cache_;
 }
 
 void TIniFile::Store(std::string contents) {
   cache_.reset();  // whatever happens below, the old parse no longer describes the file
   WriteWholeFile(localPath_, contents, DisplayNameOf(path_));
-  cache_ = std::make_unique<Parsed>(StampOf(localPath_), std::move(contents));
+  cache_ = std::make_unique<Parsed>(StampOf(localPath_), true, std::move(contents));
+}
+
+void TIniFile::ThrowUnreadable() const {
+  const std::string name = DisplayNameOf(path_);
+  throw FileError(name, "Cannot write " + name + ": its contents cannot be read");
 }
 
 std::string TIniFile::ReadValue(const std::string& section, const std::string& key, const std::string& def) const {
@@ -309,15 +447,22 @@ std::vector<std::string> TIniFile::ReadKeyNames(const std::string& section) cons
   return Current().document.KeyNames(section);
 }
 
+void TIniFile::VisitKeys(const std::string& section, const KeyVisitor& visit) const {
+  Current().document.VisitKeys(section, visit);
+}
+
+// A file that is there but could not be read is never edited: its edit would start from nothing and lose it.
 template <class EditFn>
 void TIniFile::Edit(EditFn edit) {
+  const Parsed& base = pending_ ? *pending_ : ReadForEdit();
+  if (!base.readable) ThrowUnreadable();
+  std::optional<std::string> text = edit(base.document);
+  if (!text) return;
   if (pending_) {
-    if (std::optional<std::string> text = edit(pending_->document)) {
-      pending_ = std::make_unique<Parsed>(pending_->stamp, std::move(*text));
-    }
-    return;
+    pending_ = std::make_unique<Parsed>(pending_->stamp, true, std::move(*text));
+  } else {
+    Store(std::move(*text));
   }
-  if (std::optional<std::string> text = edit(ReadForEdit().document)) Store(std::move(*text));
 }
 
 void TIniFile::WriteValue(const std::string& section, const std::string& key, const std::string& value) {
@@ -338,7 +483,7 @@ void TIniFile::DeleteKey(const std::string& section, const std::string& key) {
 
 TIniFile::Update::Update(TIniFile& file) : file_(file) {
   const Parsed& current = file_.ReadForEdit();
-  file_.pending_ = std::make_unique<Parsed>(current.stamp, current.document.Text());
+  file_.pending_ = std::make_unique<Parsed>(current.stamp, current.readable, current.document.Text());
 }
 
 TIniFile::Update::~Update() { file_.pending_.reset(); }
@@ -346,5 +491,6 @@ TIniFile::Update::~Update() { file_.pending_.reset(); }
 void TIniFile::Update::Commit() {
   if (!file_.pending_) return;
   std::unique_ptr<Parsed> edited = std::move(file_.pending_);
+  if (!edited->readable) file_.ThrowUnreadable();
   file_.Store(edited->document.Text());
 }

@@ -4,16 +4,22 @@
 // are trimmed of blanks; one pair of matching surrounding quotes is removed from a value of two or
 // more characters; the first section of a name, and in it the first key of a name, win; values are cut
 // to 2047 bytes. A line without "=" is no key; a line starting with ";" is a comment; a section line is
-// "[" ... last "]", its name trimmed; a line "[B" without "]" opens no section.
-// Writing: a key is replaced in place, or appended at the end of its section; a missing section is
-// appended at the end of the file; a missing file is created; every other line is kept as it was.
-// Lines written are terminated with CR LF.
+// "[" ... last "]", its name trimmed; a line "[B" without "]" opens no section. A line is read up to its
+// first NUL byte: the NUL ends the section name (as a "]" would), key name or value it stands in.
+// Writing: a key is replaced in place by a line with the file's spelling of its name, or appended at the
+// end of its section with the caller's; a missing section is appended at the end of the file; a missing
+// file is created; every other byte is kept as it was. Lines written are terminated with CR LF. A file
+// that is there but cannot be read is never written.
 // Each query sees the file as it is on disk; the parse is reused while the file's stamp is unchanged.
 #ifndef PLATFORM_INI_FILE_H
 #define PLATFORM_INI_FILE_H
 
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -39,18 +45,28 @@ class TIniFile {
   // Every key name of the first section of that name, in file order (duplicates included).
   std::vector<std::string> ReadKeyNames(const std::string& section) const;
 
-  // Writes key=value into the section; throws FileError when the file cannot be written.
+  // Called with a key's name as spelled on its line, the value ReadValue gives for that name (the first key's),
+  // and the place among the section's keys of the first key of that name (its own when it is the first).
+  using KeyVisitor = std::function<void(std::string_view name, std::string_view value, std::size_t first)>;
+
+  // Calls visit for every key of the first section of that name, in file order (duplicates included), in one
+  // query; the texts last for the call only.
+  void VisitKeys(const std::string& section, const KeyVisitor& visit) const;
+
+  // Writes key=value into the section; throws FileError when the file cannot be read or written.
   void WriteValue(const std::string& section, const std::string& key, const std::string& value);
 
   // Writes the integer as decimal text (with '-' when negative); throws FileError on failure.
   void WriteInteger(const std::string& section, const std::string& key, int value);
 
-  // Removes the key's line from the section; nothing happens when it is missing or the file cannot be written.
+  // Removes the key's line from the section; nothing happens when it is missing or the file cannot be read or
+  // written.
   void DeleteKey(const std::string& section, const std::string& key);
 
   // Makes the writes and deletions made through the file while it lives reach the disk together: they edit
   // a copy, and Commit replaces the file once (throws FileError). Without Commit nothing is written. Reads
-  // made meanwhile see the file on disk. One Update at a time per file.
+  // made meanwhile see the file on disk. One Update at a time per file. Commit throws FileError, and writes
+  // nothing, when the file could not be read as the Update began.
   class Update {
    public:
     explicit Update(TIniFile& file);
@@ -65,9 +81,12 @@ class TIniFile {
 
  private:
   struct Parsed;
+  // The file's bytes; nothing when it is there but cannot be read. stamp becomes nothing when it is gone.
+  std::optional<std::string> ReadText(std::optional<FileStamp>& stamp) const;
   const Parsed& Current() const;  // the parse of the file as it is now on disk
   const Parsed& ReadForEdit();    // as Current(), but compares the bytes too: an edit must not start from a stale parse
   void Store(std::string contents);
+  [[noreturn]] void ThrowUnreadable() const;
   // Applies an edit (the new text, or nothing when it changes nothing) to the pending update or to the file.
   template <class EditFn>
   void Edit(EditFn edit);

@@ -17,6 +17,8 @@
 
 namespace {
 
+using namespace std::string_literals;  // "..."s keeps the NUL bytes of a file
+
 const std::string kDefault = "<default>";
 
 // Each test runs in a fresh working directory, as the driver runs with its files in the current one.
@@ -104,6 +106,14 @@ TEST_F(IniFileTest, ReadValueFollowsTheProfileRules) {
        std::string(2046, 'x') + "y"},
       {"quotes come off before the cut", "[A]\r\nk=\"" + std::string(2047, 'x') + "\"\r\n", "A", "k",
        std::string(2047, 'x')},
+      {"a NUL ends the value", "[HEADER]\r\nCOMMENT 1=1234567AB\0/../x\r\n"s, "HEADER", "COMMENT 1", "1234567AB"},
+      {"a NUL ends the value before its closing quote", "[A]\r\nk=\"x\0\"\r\n"s, "A", "k", "\"x"},
+      {"a NUL ends the section name", "[POS\0X]\r\nk=1\r\n"s, "POS", "k", "1"},
+      {"a NUL ends the section name before its ]", "[A]B\0]\r\nk=1\r\n"s, "A", "k", "1"},
+      {"a NUL before the = leaves no key", "[A]\r\nCO\0DE=1\r\n"s, "A", "CO", kDefault},
+      {"a NUL before the = leaves no key of the whole name", "[A]\r\nCO\0DE=1\r\n"s, "A", "CODE", kDefault},
+      {"a line starting with a NUL is blank", "[A]\r\n\0k=1\r\nk=2\r\n"s, "A", "k", "2"},
+      {"the line after a NUL is read as usual", "[A]\r\nk=1\0\r\nm=2\r\n"s, "A", "m", "2"},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -116,6 +126,13 @@ TEST_F(IniFileTest, ReadValueFollowsTheProfileRules) {
 TEST_F(IniFileTest, SectionNamesAreListedInFileOrderAsSpelled) {
   Put("k=0\r\n[One]\r\n[ two ]\nx=1\r\n[one]\r\n;[Comment]\r\n[B\r\n[A]B]\r\n");
   EXPECT_EQ(TIniFile(path_).ReadSectionNames(), (std::vector<std::string>{"One", "two", "one", "A]B"}));
+}
+
+TEST_F(IniFileTest, NamesEndAtANul) {
+  Put("[ POS \0X]\r\nk=1\0=2\r\nCO\0DE=1\r\nm\0\r\n[A]B\0]\r\n[\0]\r\n"s);
+  const TIniFile ini(path_);
+  EXPECT_EQ(ini.ReadSectionNames(), (std::vector<std::string>{"POS", "A", ""}));
+  EXPECT_EQ(ini.ReadKeyNames("pos"), std::vector<std::string>{"k"});
 }
 
 TEST_F(IniFileTest, KeyNamesComeFromTheFirstSectionOfThatName) {
@@ -172,19 +189,39 @@ struct EditCase {
   std::string after;
 };
 
-TEST_F(IniFileTest, EditsChangeOnlyTheirLine) {
-  const auto write = [](std::string s, std::string k, std::string v) -> Edit {
-    return [=](TIniFile& ini) { ini.WriteValue(s, k, v); };
-  };
-  const auto remove = [](std::string s, std::string k) -> Edit { return [=](TIniFile& ini) { ini.DeleteKey(s, k); }; };
+Edit Write(std::string section, std::string key, std::string value) {
+  return [=](TIniFile& ini) { ini.WriteValue(section, key, value); };
+}
+
+Edit Remove(std::string section, std::string key) {
+  return [=](TIniFile& ini) { ini.DeleteKey(section, key); };
+}
+
+class IniFileEditTest : public IniFileTest {
+ protected:
+  template <size_t N>
+  void ExpectEdits(const EditCase (&cases)[N]) {
+    for (const EditCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      Put(c.before);
+      TIniFile ini(path_);
+      c.edit(ini);
+      EXPECT_EQ(Contents(), c.after);
+    }
+  }
+};
+
+TEST_F(IniFileEditTest, EditsChangeOnlyTheirLine) {
+  const auto write = Write;
+  const auto remove = Remove;
   const EditCase cases[] = {
-      {"replaced in place, spelled as the caller spells it", "[A]\r\nx=1\r\nkey=old\r\ny=2\r\n",
-       write("a", "KEY", "new"), "[A]\r\nx=1\r\nKEY=new\r\ny=2\r\n"},
+      {"replaced in place, spelled as the file spells it", "[A]\r\nx=1\r\nkey=old\r\ny=2\r\n", write("a", "KEY", "new"),
+       "[A]\r\nx=1\r\nkey=new\r\ny=2\r\n"},
       {"replacement ends with CR LF, other LF lines kept", "[A]\nk=1\nm=2\n", write("A", "k", "9"),
        "[A]\nk=9\r\nm=2\n"},
       {"unterminated last line replaced", "[A]\r\nk=1", write("A", "k", "9"), "[A]\r\nk=9\r\n"},
       {"first key of the first section replaced", "[A]\r\nk=1\r\nk=2\r\n[a]\r\nk=3\r\n", write("A", "K", "9"),
-       "[A]\r\nK=9\r\nk=2\r\n[a]\r\nk=3\r\n"},
+       "[A]\r\nk=9\r\nk=2\r\n[a]\r\nk=3\r\n"},
       {"Polish names match when writing", "[" + kPolishUpper + "]\r\nk=1\r\n", write(kPolishLower, "k", "2"),
        "[" + kPolishUpper + "]\r\nk=2\r\n"},
       {"key of a later duplicate goes to the first section", "[A]\r\nx=1\r\n[A]\r\nk=2\r\n", write("A", "k", "3"),
@@ -214,13 +251,96 @@ TEST_F(IniFileTest, EditsChangeOnlyTheirLine) {
        },
        "[A]\r\nx=2\r\nk=1\r\n\r\n[B]\r\n"},
   };
-  for (const EditCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    Put(c.before);
+  ExpectEdits(cases);
+}
+
+TEST_F(IniFileEditTest, AReplacedKeyKeepsTheFilesSpellingAndANewKeyTakesTheCallers) {
+  const EditCase cases[] = {
+      {"the key's spelling", "[DRIVER STATUS]\r\nversion=2.1.1.4\r\nERROR=0\r\n",
+       Write("DRIVER STATUS", "VERSION", "2.1.1.5"), "[DRIVER STATUS]\r\nversion=2.1.1.5\r\nERROR=0\r\n"},
+      {"the section line is not touched", "[Driver Status]\r\nVERSION=1\r\n", Write("DRIVER STATUS", "VERSION", "2"),
+       "[Driver Status]\r\nVERSION=2\r\n"},
+      {"the blanks around the name go", "[A]\r\n \tKey \t= old \r\n", Write("A", "KEY", "new"), "[A]\r\nKey=new\r\n"},
+      {"Polish letters keep their case", "[A]\r\n" + kPolishLower + "=1\r\n", Write("a", kPolishUpper, "2"),
+       "[A]\r\n" + kPolishLower + "=2\r\n"},
+      {"a new key in a section of another spelling", "[Driver Status]\r\nversion=1\r\n",
+       Write("DRIVER STATUS", "Code", "17"), "[Driver Status]\r\nversion=1\r\nCode=17\r\n"},
+      {"a new section", "[A]\r\n", Write("New Section", "Key", "v"), "[A]\r\n[New Section]\r\nKey=v\r\n"},
+  };
+  ExpectEdits(cases);
+}
+
+TEST_F(IniFileEditTest, EditsKeepEveryByteAfterANul) {
+  const EditCase cases[] = {
+      {"NULs of other lines", "[A]\0x]\r\nCO\0DE=1\r\nk=1\r\n;\0\r\n"s, Write("a", "k", "2"),
+       "[A]\0x]\r\nCO\0DE=1\r\nk=2\r\n;\0\r\n"s},
+      {"a replaced key's line goes whole", "[A]\r\nk=1\0tail\r\nm=2\r\n"s, Write("A", "k", "9"),
+       "[A]\r\nk=9\r\nm=2\r\n"},
+      {"a removed key's line goes whole", "[A]\r\nk=1\0tail\r\nm=2\r\n"s, Remove("A", "k"), "[A]\r\nm=2\r\n"},
+      {"a section named up to its NUL takes new keys", "[POS\0X]\r\nk=1\r\n"s, Write("pos", "n", "2"),
+       "[POS\0X]\r\nk=1\r\nn=2\r\n"s},
+      {"a line that reads blank is passed like a blank line", "[A]\r\nk=1\r\n\0tail\r\n"s, Write("A", "n", "2"),
+       "[A]\r\nk=1\r\nn=2\r\n\0tail\r\n"s},
+      {"a key without = is no key to replace", "[A]\r\nCO\0DE=1\r\n"s, Write("A", "CO", "2"),
+       "[A]\r\nCO\0DE=1\r\nCO=2\r\n"s},
+  };
+  ExpectEdits(cases);
+}
+
+struct KeyVisit {
+  std::string name;
+  std::string value;
+  size_t first;
+  bool operator==(const KeyVisit&) const = default;
+};
+
+std::vector<KeyVisit> VisitsOf(const TIniFile& ini, const std::string& section) {
+  std::vector<KeyVisit> visits;
+  ini.VisitKeys(section, [&](std::string_view name, std::string_view value, size_t first) {
+    visits.push_back({std::string(name), std::string(value), first});
+  });
+  return visits;
+}
+
+// Sections of a few keys and sections of many are looked up differently; what a reader sees must not differ.
+TEST_F(IniFileTest, ASectionOfManyKeysFollowsTheRulesOfOneOfAFew) {
+  const std::string keys =
+      "b=1\r\nB=2\r\n a = \r\nA=3\r\n" + kPolishUpper + "=4\r\n" + kPolishLower + "=5\r\nc='q'\r\n";
+  std::string filler;
+  for (int i = 0; i < 40; ++i) filler += "FILLER" + std::to_string(i) + "=x\r\n";
+  for (const std::string& padding : {std::string(), filler}) {
+    SCOPED_TRACE(padding.empty() ? "a few keys" : "many keys");
+    Put("[S]\r\n" + padding + keys + "[T]\r\nb=7\r\n[s]\r\nonly=8\r\n");
     TIniFile ini(path_);
-    c.edit(ini);
-    EXPECT_EQ(Contents(), c.after);
+    std::vector<KeyVisit> visits = VisitsOf(ini, "s");
+    const size_t skipped = padding.empty() ? 0 : 40;
+    ASSERT_EQ(visits.size(), skipped + 7);
+    visits.erase(visits.begin(), visits.begin() + static_cast<std::ptrdiff_t>(skipped));
+    for (KeyVisit& visit : visits) visit.first -= skipped;
+    EXPECT_EQ(visits, (std::vector<KeyVisit>{{"b", "1", 0},
+                                             {"B", "1", 0},
+                                             {"a", "", 2},
+                                             {"A", "", 2},
+                                             {kPolishUpper, "4", 4},
+                                             {kPolishLower, "4", 4},
+                                             {"c", "q", 6}}));
+    EXPECT_EQ(ini.ReadValue("s", "B", kDefault), "1");
+    EXPECT_EQ(ini.ReadValue("S", "A", kDefault), "");
+    EXPECT_EQ(ini.ReadValue("S", kPolishLower, kDefault), "4");
+    EXPECT_EQ(ini.ReadValue("S", "only", kDefault), kDefault);
+    EXPECT_EQ(ini.ReadValue("T", "B", kDefault), "7");
+    ini.WriteValue("S", "A", "9");
+    ini.DeleteKey("S", kPolishLower);
+    EXPECT_EQ(Contents(), "[S]\r\n" + padding + "b=1\r\nB=2\r\na=9\r\nA=3\r\n" + kPolishLower +
+                              "=5\r\nc='q'\r\n[T]\r\nb=7\r\n[s]\r\nonly=8\r\n");
   }
+}
+
+TEST_F(IniFileTest, VisitingAMissingSectionOrFileVisitsNothing) {
+  const TIniFile ini(path_);
+  EXPECT_TRUE(VisitsOf(ini, "A").empty());
+  Put("[A]\r\nk=1\r\n");
+  EXPECT_TRUE(VisitsOf(ini, "B").empty());
 }
 
 TEST_F(IniFileTest, DeletingFromAMissingFileCreatesNothing) {

@@ -1,8 +1,10 @@
 #include "platform/name_compare.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/cp1250.h"
 
@@ -90,11 +92,13 @@ constexpr unsigned char kSharpS = 0xDF;
 constexpr std::string_view kAsciiSymbols = "!\"#$%&()*,./:;?@[\\]^_`{|}~+<=>";
 
 // How one byte sorts. width is how many characters it stands for: 0 for the hyphen and apostrophe,
-// which only break ties, 2 for ß.
+// which only break ties, 2 for ß. rank is the primary weight's place among all primary weights, from 1,
+// so that a sort key spends one byte on it.
 struct Weight {
   std::uint16_t primary = 0;
   std::uint8_t mark = kPlain;
   std::uint8_t width = 0;
+  std::uint8_t rank = 0;
 };
 
 using Table = std::array<Weight, 256>;
@@ -128,6 +132,21 @@ void AddSymbols(Table& table) {
   }
 }
 
+// Numbers the distinct primary weights in their order. The two cases of a letter share one weight, so there
+// are fewer than 255 of them and each rank fits a byte.
+void AddRanks(Table& table) {
+  std::vector<std::uint16_t> primaries;
+  for (const Weight& w : table) {
+    if (w.width > 0) primaries.push_back(w.primary);
+  }
+  std::sort(primaries.begin(), primaries.end());
+  primaries.erase(std::unique(primaries.begin(), primaries.end()), primaries.end());
+  for (Weight& w : table) {
+    const auto place = std::lower_bound(primaries.begin(), primaries.end(), w.primary) - primaries.begin();
+    if (w.width > 0) w.rank = static_cast<std::uint8_t>(place + 1);
+  }
+}
+
 // Case folding goes through Cp1250Upper, which lives in another unit, so the table is built once at
 // first use rather than at compile time.
 Table BuildTable() {
@@ -137,12 +156,22 @@ Table BuildTable() {
   table[' '] = Plain(kBlankWeight);
   for (unsigned d = 0; d < 10; ++d) table['0' + d] = Plain(kFirstDigitWeight + d);
   AddSymbols(table);
+  AddRanks(table);
   return table;
 }
 
 const Table& Weights() {
   static const Table table = BuildTable();
   return table;
+}
+
+const std::array<unsigned char, 256>& UpperOfByte() {
+  static const std::array<unsigned char, 256> upper = [] {
+    std::array<unsigned char, 256> table{};
+    for (unsigned b = 0; b < table.size(); ++b) table[b] = Cp1250Upper(static_cast<unsigned char>(b));
+    return table;
+  }();
+  return upper;
 }
 
 int Sign(bool less) { return less ? -1 : 1; }
@@ -216,10 +245,90 @@ int CompareIgnored(std::string_view a, std::string_view b, const Table& table) {
   }
 }
 
+// Sort keys hold the three levels of the comparison one after the other, each level ended by this byte,
+// which sorts below every byte a level is made of.
+constexpr char kLevelEnd = '\0';
+
+// The accent level: one byte per counted character (its mark + 1, above kLevelEnd). Only ties between equal
+// primary levels reach it, so both sides have the same length there and the plain marks at its end can go.
+void AppendMarks(std::string& key, std::string_view name, const Table& table) {
+  for (char c : name) {
+    const Weight& w = table[Byte(c)];
+    key.append(w.width, static_cast<char>(w.mark + 1));
+  }
+  while (key.back() == static_cast<char>(kPlain + 1)) key.pop_back();
+}
+
+// A position as a byte count (at least 1, above kLevelEnd) and its bytes, most significant first, so that
+// a larger position gives a larger key.
+void AppendPosition(std::string& key, std::size_t position) {
+  int bytes = 1;
+  while (bytes < static_cast<int>(sizeof position) && (position >> (8 * bytes)) != 0) ++bytes;
+  key += static_cast<char>(bytes);
+  for (int i = bytes - 1; i >= 0; --i) key += static_cast<char>((position >> (8 * i)) & 0xFF);
+}
+
+// The tie-break level: each ignored character's position and byte, as CompareIgnored orders them.
+void AppendIgnored(std::string& key, std::string_view name, const Table& table) {
+  key += kLevelEnd;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (table[Byte(name[i])].width > 0) continue;
+    AppendPosition(key, i);
+    key += name[i];
+  }
+}
+
+// The key of a name with accents or ignored characters (see NameSortKey).
+std::string WeighedKey(std::string_view name, const Table& table) {
+  std::size_t primaries = 0;
+  bool marked = false;
+  bool ignored = false;
+  for (char c : name) {
+    const Weight& w = table[Byte(c)];
+    primaries += w.width;
+    marked = marked || w.mark != kPlain;
+    ignored = ignored || w.width == 0;
+  }
+  std::string key(primaries + 1, kLevelEnd);
+  char* out = key.data();
+  for (char c : name) {
+    const Weight& w = table[Byte(c)];
+    for (int i = 0; i < w.width; ++i) *out++ = static_cast<char>(w.rank);
+  }
+  if (marked) AppendMarks(key, name, table);
+  if (ignored) AppendIgnored(key, name, table);
+  return key;
+}
+
 }  // namespace
 
 int CompareNames(std::string_view a, std::string_view b) {
   const Table& table = Weights();
   const int by_weights = CompareWeights(a, b, table);
   return by_weights != 0 ? by_weights : CompareIgnored(a, b, table);
+}
+
+// Two names compare equal only when they are byte for byte the same but for letter case (every byte counts at
+// some level, and only the cases of one letter weigh the same), so no weighing is needed.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const std::array<unsigned char, 256>& upper = UpperOfByte();
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] && upper[Byte(a[i])] != upper[Byte(b[i])]) return false;
+  }
+  return true;
+}
+
+// The primary level is ended by kLevelEnd; the accent and tie-break levels follow only when a name has
+// accents or ignored characters: a name without them is the beginning of any name that differs only by them,
+// and so sorts first, as the comparison puts it. Most names are plain, one rank byte per byte.
+std::string NameSortKey(std::string_view name) {
+  const Table& table = Weights();
+  std::string key(name.size() + 1, kLevelEnd);
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const Weight& w = table[Byte(name[i])];
+    if (w.width != 1 || w.mark != kPlain) return WeighedKey(name, table);
+    key[i] = static_cast<char>(w.rank);
+  }
+  return key;
 }

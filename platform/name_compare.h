@@ -9,12 +9,17 @@
 #ifndef PLATFORM_NAME_COMPARE_H
 #define PLATFORM_NAME_COMPARE_H
 
+#include <string>
 #include <string_view>
 
 // Negative when a sorts before b, 0 when they are equal under the comparison, positive otherwise.
 int CompareNames(std::string_view a, std::string_view b);
 
 // True when the two names compare equal.
-inline bool SameName(std::string_view a, std::string_view b) { return CompareNames(a, b) == 0; }
+bool SameName(std::string_view a, std::string_view b);
+
+// The name weighed once: two keys compare as bytes (unsigned, a beginning before the longer text) as their names
+// compare, and are equal exactly when the names are.
+std::string NameSortKey(std::string_view name);
 
 #endif  // PLATFORM_NAME_COMPARE_H

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,68 @@ TEST(CompareNames, IsAStrictWeakOrdering) {
                       << ", ranks " << rank[i] << ' ' << rank[j];
         return;
       }
+    }
+  }
+}
+
+int Sign(int value) { return (value > 0) - (value < 0); }
+
+// Names mixing every kind of byte the comparison tells apart: letters of both cases, Polish and other accented
+// letters, ß, digits, symbols, blanks, control bytes, the hyphen and apostrophe that only break ties, and names
+// long enough for an ignored character past the 255th byte.
+std::vector<std::string> NamesOfEveryKind() {
+  std::vector<std::string> names = AllNamesUpTo3From(W("aAáąsß-' "));
+  const std::string alphabet = std::string("\0\x01 -'09aAzZ!~\x80\xAD\xFF", 17) + W("ąĄłŁżŻéÉßöÖšŠ") + "POSITION";
+  std::mt19937 random(20261216);
+  for (int n = 0; n < 400; ++n) {
+    std::string name(random() % 13, ' ');
+    for (char& c : name) c = alphabet[random() % alphabet.size()];
+    names.push_back(name);
+  }
+  for (size_t hyphen : {0, 255, 256, 300, 70000}) {
+    for (const char* tail : {"", "a", "b"})
+      names.push_back(std::string(hyphen, 'a') + "-" + tail + std::string(20, 'a'));
+  }
+  return names;
+}
+
+TEST(NameSortKey, KeysCompareAsTheirNames) {
+  const std::vector<std::string> names = NamesOfEveryKind();
+  std::vector<std::string> keys;
+  for (const std::string& name : names) keys.push_back(NameSortKey(name));
+  for (size_t i = 0; i < names.size(); ++i) {
+    for (size_t j = 0; j < names.size(); ++j) {
+      if (Sign(keys[i].compare(keys[j])) != Sign(CompareNames(names[i], names[j]))) {
+        ADD_FAILURE() << '"' << Utf8FromCp1250(names[i]) << "\" vs \"" << Utf8FromCp1250(names[j]) << '"';
+        return;
+      }
+    }
+  }
+}
+
+TEST(NameSortKey, KeysOfSingleBytesCompareAsTheBytes) {
+  for (unsigned x = 0; x < 256; ++x) {
+    for (unsigned y = 0; y < 256; ++y) {
+      EXPECT_EQ(Sign(NameSortKey(Byte(x)).compare(NameSortKey(Byte(y)))), Sign(CompareNames(Byte(x), Byte(y))))
+          << std::hex << x << ' ' << y;
+    }
+  }
+}
+
+TEST(SameName, IsTrueExactlyWhenTheNamesCompareEqual) {
+  const std::vector<std::string> names = NamesOfEveryKind();
+  for (size_t i = 0; i < names.size(); ++i) {
+    for (size_t j = 0; j < names.size(); ++j) {
+      if (SameName(names[i], names[j]) != (CompareNames(names[i], names[j]) == 0)) {
+        ADD_FAILURE() << '"' << Utf8FromCp1250(names[i]) << "\" vs \"" << Utf8FromCp1250(names[j]) << '"';
+        return;
+      }
+    }
+  }
+  for (unsigned x = 0; x < 256; ++x) {
+    for (unsigned y = 0; y < 256; ++y) {
+      EXPECT_EQ(SameName(Byte(x) + "b", Byte(y) + "b"), CompareNames(Byte(x), Byte(y)) == 0)
+          << std::hex << x << ' ' << y;
     }
   }
 }

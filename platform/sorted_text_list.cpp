@@ -1,17 +1,23 @@
 #include "platform/sorted_text_list.h"
 
-void SortedTextList::Add(const std::string& text) { entries_.insert(text); }
+#include "platform/name_compare.h"
+
+// Texts mostly come in order (sections as a host writes them), so the end is tried first.
+void SortedTextList::Add(const std::string& text) { entries_.try_emplace(entries_.end(), NameSortKey(text), text); }
 
 void SortedTextList::Clear() { entries_.clear(); }
 
 std::size_t SortedTextList::Count() const { return entries_.size(); }
 
 const std::string* SortedTextList::LowerBound(const std::string& key) const {
-  const auto it = entries_.lower_bound(key);
-  return it == entries_.end() ? nullptr : &*it;
+  const auto it = entries_.lower_bound(NameSortKey(key));
+  return it == entries_.end() ? nullptr : &it->second;
 }
 
-void SortedTextList::Remove(const std::string& text) {
-  const auto it = entries_.find(text);
-  if (it != entries_.end()) entries_.erase(it);
+std::vector<std::string> SortedTextList::From(const std::string& key) const {
+  std::vector<std::string> texts;
+  for (auto it = entries_.lower_bound(NameSortKey(key)); it != entries_.end(); ++it) texts.push_back(it->second);
+  return texts;
 }
+
+void SortedTextList::Remove(const std::string& text) { entries_.erase(NameSortKey(text)); }

@@ -1,12 +1,12 @@
-// A list of texts kept in ascending order by CompareNames, without entries that compare equal.
+// A list of texts kept in ascending order by CompareNames, without entries that compare equal. Each text is
+// weighed once, when it is added.
 #ifndef PLATFORM_SORTED_TEXT_LIST_H
 #define PLATFORM_SORTED_TEXT_LIST_H
 
 #include <cstddef>
-#include <set>
+#include <map>
 #include <string>
-
-#include "platform/name_compare.h"
+#include <vector>
 
 class SortedTextList {
  public:
@@ -22,15 +22,14 @@ class SortedTextList {
   // The first entry that does not compare below key, or nullptr when every entry does.
   const std::string* LowerBound(const std::string& key) const;
 
+  // The entries that do not compare below key, in order.
+  std::vector<std::string> From(const std::string& key) const;
+
   // Removes the entry equal (by the comparison) to text; nothing happens when there is none.
   void Remove(const std::string& text);
 
  private:
-  struct Less {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return CompareNames(a, b) < 0; }
-  };
-  std::set<std::string, Less> entries_;
+  std::map<std::string, std::string> entries_;  // by NameSortKey of the text
 };
 
 #endif  // PLATFORM_SORTED_TEXT_LIST_H

@@ -24,18 +24,13 @@ void TDruFisk::PrintLines() {
   const std::string standard = ParagonIni->ReadValue("HEADER", "STANDARD", "");
   SortedTextList sections;
   for (const std::string& name : ParagonIni->ReadSectionNames()) sections.Add(name);
-  if (sections.Count() == 0) return;
 
   unsigned char lineNumber = 0;  // eight bits wide: the 256th line is number 0
   std::vector<std::string> pairs;
-  for (;;) {
+  // Positions are taken from where "POSITION" sorts, for as long as the names begin with it exactly.
+  for (const std::string& section : sections.From(kPositionPrefix)) {
+    if (!section.starts_with(kPositionPrefix)) break;
     ++lineNumber;
-    // Positions are taken from where "POSITION" sorts, for as long as the names begin with it exactly.
-    const std::string* entry = sections.LowerBound(kPositionPrefix);
-    if (entry == nullptr || !entry->starts_with(kPositionPrefix)) break;
-    const std::string section = *entry;
-    sections.Remove(section);
-    pairs.clear();
     ReadSectionPairs(*ParagonIni, section, pairs);
 
     DecodeRate(ValueOf(pairs, "VAT"));
