@@ -140,8 +140,12 @@ int MyTransLine(unsigned char lineNumber, const std::string& name, const std::st
   line.Price = price.c_str();
   line.Value = value.c_str();
   line.ZeroAmount = kZeroAmount.c_str();
-  MyLog(RunLog, std::string(NewHomologation ? "(NH)" : "(SH)") + " Linia paragonu: " + RightAligned(lineNumber, 3) +
-                    "*" + name + "*" + quantity + "*" + price + "*" + value + "*" + std::string(1, vatLetter));
+  // One line per position: built in one buffer, as a receipt may have thousands of them.
+  std::string logLine(NewHomologation ? "(NH) Linia paragonu: " : "(SH) Linia paragonu: ");
+  logLine.reserve(logLine.size() + 8 + name.size() + quantity.size() + price.size() + value.size());
+  logLine.append(RightAligned(lineNumber, 3)).append(1, '*').append(name).append(1, '*').append(quantity);
+  logLine.append(1, '*').append(price).append(1, '*').append(value).append(1, '*').append(1, vatLetter);
+  MyLog(RunLog, logLine);
   return NewHomologation ? LBTRSLN(&line) : O_LBTRSLN(&line);
 }
 

@@ -7,7 +7,7 @@ void CallJournal::Record(std::string line) {
     // Flushed line by line so the journal survives a crash of the driver under test.
     file_ << line << '\n' << std::flush;
   }
-  lines_.push_back(std::move(line));
+  if (keepInMemory_) lines_.push_back(std::move(line));
 }
 
 bool CallJournal::AppendToFile(const std::filesystem::path& path) {

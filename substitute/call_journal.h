@@ -11,8 +11,13 @@ namespace sim {
 
 class CallJournal {
  public:
-  // Keeps the line and, when a file is set, appends it there and flushes at once.
+  // Keeps the line (when lines are kept in memory) and, when a file is set, appends it there and flushes at once.
   void Record(std::string line);
+  // Whether recorded lines go anywhere: kept in memory or written to a file.
+  bool Wanted() const { return keepInMemory_ || file_.is_open(); }
+  // Whether lines are kept in memory (so by default, for in-process tests); a process set up from the
+  // environment keeps them only in its file.
+  void KeepInMemory(bool keep) { keepInMemory_ = keep; }
   // Every line recorded since the last Clear, in call order.
   const std::vector<std::string>& Lines() const { return lines_; }
   // Forgets the lines kept in memory; the file keeps what it has.
@@ -23,6 +28,7 @@ class CallJournal {
  private:
   std::vector<std::string> lines_;
   std::ofstream file_;
+  bool keepInMemory_ = true;
 };
 
 }  // namespace sim

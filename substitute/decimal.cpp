@@ -54,6 +54,25 @@ std::optional<std::int64_t> CountOf(std::string_view digits, bool roundUp) {
   return count + (roundUp ? 1 : 0);
 }
 
+// The same as the digit-string route (ProductDigits), for the common case where the product of the units fits
+// 64 bits: every receipt line is checked this way, so it stays cheap.
+std::optional<std::int64_t> SmallRoundedProductHundredths(std::uint64_t product, unsigned scale) {
+  constexpr std::uint64_t kDigitsLimit = 1'000'000'000'000'000'000;  // counts of more than 18 digits are absent
+  if (scale <= 2) {
+    const std::uint64_t factor = scale == 2 ? 1 : scale == 1 ? 10 : 100;
+    if (product >= kDigitsLimit / factor) return std::nullopt;
+    return static_cast<std::int64_t>(product * factor);
+  }
+  const unsigned dropped = scale - 2;
+  if (dropped > 19) return 0;  // the product is below 2^64 < 5 × 10^19: it rounds to nothing
+  std::uint64_t divisor = 1;
+  for (unsigned i = 0; i < dropped; ++i) divisor *= 10;
+  const std::uint64_t quotient = product / divisor;
+  if (quotient >= kDigitsLimit) return std::nullopt;
+  const bool roundUp = product % divisor >= divisor / 2;
+  return static_cast<std::int64_t>(quotient + (roundUp ? 1 : 0));
+}
+
 }  // namespace
 
 std::optional<Decimal> ParseDecimal(std::string_view text) {
@@ -84,6 +103,9 @@ std::optional<std::int64_t> ExactHundredths(Decimal number) {
 }
 
 std::optional<std::int64_t> RoundedProductHundredths(Decimal a, Decimal b) {
+  std::uint64_t product = 0;
+  if (!__builtin_mul_overflow(a.units, b.units, &product))
+    return SmallRoundedProductHundredths(product, a.scale + b.scale);
   std::string digits = ProductDigits(a.units, b.units);
   const unsigned scale = a.scale + b.scale;
   if (scale <= 2) {

@@ -62,6 +62,10 @@ TEST(Decimal, ProductRoundsHalfUpToHundredths) {
 
 TEST(Decimal, ProductTooLargeForACountIsAbsent) {
   EXPECT_FALSE(RoundedProductHundredths(Parsed("999999999999999999"), Parsed("999999999999999999")).has_value());
+  // Within 64 bits, but more than 18 digits in hundredths: absent, as for a product beyond 64 bits.
+  EXPECT_FALSE(RoundedProductHundredths(Parsed("92233720368547758"), Parsed("1")).has_value());
+  EXPECT_EQ(RoundedProductHundredths(Parsed("9999999999999999.99"), Parsed("0.1")), 100000000000000000);
+  EXPECT_EQ(RoundedProductHundredths(Parsed("0.000000001"), Parsed("0.00000000001")), 0);
 }
 
 }  // namespace

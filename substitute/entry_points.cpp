@@ -21,7 +21,7 @@ using sim::SimState;
 
 struct Call {
   std::string_view entry;
-  std::string text;                                   // the call with its arguments, as written before it runs
+  std::function<std::string()> text;                  // the call with its arguments, as written before it runs
   std::function<int(SimState&)> model;                // the printer's answer when no fault stands in
   std::function<std::string()> output = {};           // what the caller gets back, as written after the call
   std::function<void(unsigned char)> storeByte = {};  // where a fault's stored byte goes
@@ -29,8 +29,8 @@ struct Call {
 
 // What the command would take on the wire at 9600 baud, 10 bits a byte: its frame (about half the
 // journal's rendering of the call, plus framing) and the printer's answer.
-std::chrono::microseconds WireTime(const Call& call) {
-  const auto bytes = static_cast<std::int64_t>(call.text.size() / 2 + 24);
+std::chrono::microseconds WireTime(const std::string& text) {
+  const auto bytes = static_cast<std::int64_t>(text.size() / 2 + 24);
   return std::chrono::microseconds(bytes * 10 * 1'000'000 / 9600);
 }
 
@@ -46,22 +46,27 @@ int Run(const Call& call) noexcept {
   try {
     SimState& state = sim::StateForCall();
     const std::optional<sim::Fault> fault = state.faults.OnCall(call.entry);
+    // The call's rendering is made only when something reads it, and before the call, which may change
+    // the records it shows.
+    const std::string text = state.journal.Wanted() || state.printer.WireTime ? call.text() : std::string();
     if (fault && fault->kill) {
       // As a power cut or a host's kill at this instant: nothing after it runs, no buffer is written out.
-      state.journal.Record(call.text + " [process killed]");
+      if (state.journal.Wanted()) state.journal.Record(text + " [process killed]");
       std::_Exit(sim::kKilledExitCode);
     }
-    if (state.printer.WireTime) std::this_thread::sleep_for(WireTime(call));
+    if (state.printer.WireTime) std::this_thread::sleep_for(WireTime(text));
     std::optional<int> callbackResult;
     const int result = Answer(state, call, fault, callbackResult);
-    if (state.port) state.port->Save(state.printer);
     if (fault && fault->errorNumber) {
       state.printer.ErrorNumber = *fault->errorNumber;
     } else if (fault && fault->result && *fault->result != 0 && state.faults.ForcedFailureErrorNumber) {
       state.printer.ErrorNumber = *state.faults.ForcedFailureErrorNumber;
     }
+    if (state.port) state.port->Save(state.printer);
     if (fault && fault->storedByte && call.storeByte) call.storeByte(*fault->storedByte);
-    state.journal.Record(sim::JournalLine(call.text, result, call.output ? call.output() : "", callbackResult));
+    if (state.journal.Wanted()) {
+      state.journal.Record(sim::JournalLine(text, result, call.output ? call.output() : "", callbackResult));
+    }
     return result;
   } catch (...) {
     // Nothing may unwind into the C caller; out of memory is the only way here.
@@ -97,58 +102,68 @@ extern "C" {
 
 int THERMAL_CALL Port_Open(const char* portName, int32_t baudRate) {
   return Run({.entry = "Port_Open",
-              .text = "Port_Open(" + sim::QuotedText(portName) + ", " + std::to_string(baudRate) + ")",
-              .model = [=](SimState& s) {
-                return s.memoryFolder ? sim::OpenRememberedPort(s, portName, baudRate)
-                                      : s.printer.OpenPort(portName, baudRate);
-              }});
+              .text =
+                  [=] {
+                    return std::string("Port_Open(" + sim::QuotedText(portName) + ", " + std::to_string(baudRate) +
+                                       ")");
+                  },
+              .model =
+                  [=](SimState& s) {
+                    return s.memoryFolder ? sim::OpenRememberedPort(s, portName, baudRate)
+                                          : s.printer.OpenPort(portName, baudRate);
+                  }});
 }
 
 int THERMAL_CALL Port_Close(void) {
-  return Run({.entry = "Port_Close", .text = "Port_Close()", .model = [](SimState& s) {
-                return sim::CloseRememberedPort(s);
-              }});
+  return Run({.entry = "Port_Close",
+              .text = [=] { return std::string("Port_Close()"); },
+              .model = [](SimState& s) { return sim::CloseRememberedPort(s); }});
 }
 
 int THERMAL_CALL LBSERM(unsigned char errorMode) {
-  return Run({.entry = "LBSERM", .text = "LBSERM(" + std::to_string(errorMode) + ")", .model = [=](SimState& s) {
-                return s.printer.SetErrorMode(errorMode);
-              }});
+  return Run({.entry = "LBSERM",
+              .text = [=] { return std::string("LBSERM(" + std::to_string(errorMode) + ")"); },
+              .model = [=](SimState& s) { return s.printer.SetErrorMode(errorMode); }});
 }
 
 int THERMAL_CALL ErrorMessage(const char* prefix, int32_t status) {
   // The real library shows a message; the simulator only journals that it was asked to.
-  return Run({.entry = "ErrorMessage",
-              .text = "ErrorMessage(" + sim::QuotedText(prefix) + ", " + std::to_string(status) + ")",
-              .model = [](SimState&) { return sim::kOk; }});
+  return Run(
+      {.entry = "ErrorMessage",
+       .text =
+           [=] { return std::string("ErrorMessage(" + sim::QuotedText(prefix) + ", " + std::to_string(status) + ")"); },
+       .model = [](SimState&) { return sim::kOk; }});
 }
 
 int THERMAL_CALL SetTimeoutDialogFunc(TTimeoutFunc callback) {
-  return Run({.entry = "SetTimeoutDialogFunc",
-              .text = std::string("SetTimeoutDialogFunc(") + (callback ? "callback" : "NULL") + ")",
-              .model = [=](SimState& s) {
-                s.timeoutCallback = callback;
-                return sim::kOk;
-              }});
+  return Run(
+      {.entry = "SetTimeoutDialogFunc",
+       .text =
+           [=] { return std::string(std::string("SetTimeoutDialogFunc(") + (callback ? "callback" : "NULL") + ")"); },
+       .model =
+           [=](SimState& s) {
+             s.timeoutCallback = callback;
+             return sim::kOk;
+           }});
 }
 
 int THERMAL_CALL GetStatus_Printer(unsigned char* status3) {
   return Run({.entry = "GetStatus_Printer",
-              .text = "GetStatus_Printer()",
+              .text = [=] { return std::string("GetStatus_Printer()"); },
               .model = [=](SimState& s) { return s.printer.ReadPrinterStatus(status3); },
               .output = BytesAfter(status3, 3)});
 }
 
 int THERMAL_CALL GetStatus_CashRegister(unsigned char* status4) {
   return Run({.entry = "GetStatus_CashRegister",
-              .text = "GetStatus_CashRegister()",
+              .text = [=] { return std::string("GetStatus_CashRegister()"); },
               .model = [=](SimState& s) { return s.printer.ReadCashRegisterStatus(status4); },
               .output = BytesAfter(status4, 4)});
 }
 
 int THERMAL_CALL LBERNRQ(unsigned char* errorNumber) {
   return Run({.entry = "LBERNRQ",
-              .text = "LBERNRQ()",
+              .text = [=] { return std::string("LBERNRQ()"); },
               .model = [=](SimState& s) { return s.printer.ReadErrorNumber(errorNumber); },
               .output = [=] { return errorNumber == nullptr ? std::string{} : std::to_string(*errorNumber); },
               .storeByte =
@@ -159,7 +174,7 @@ int THERMAL_CALL LBERNRQ(unsigned char* errorNumber) {
 
 int THERMAL_CALL LBFSTRQ(TFiscalStatus* status) {
   return Run({.entry = "LBFSTRQ",
-              .text = "LBFSTRQ(" + StateOf(status, sizeof(TFiscalStatus)) + ")",
+              .text = [=] { return std::string("LBFSTRQ(" + StateOf(status, sizeof(TFiscalStatus)) + ")"); },
               .model = [=](SimState& s) { return s.printer.QueryRates(status); },
               .output = [=] { return status == nullptr ? std::string{} : RatesOf<7>(status); }});
 }
@@ -167,44 +182,52 @@ int THERMAL_CALL LBFSTRQ(TFiscalStatus* status) {
 int THERMAL_CALL O_LBFSTRQ(unsigned char* count, TOldFiscalStatus* status) {
   const bool anyOutput = count != nullptr || status != nullptr;
   return Run({.entry = "O_LBFSTRQ",
-              .text = "O_LBFSTRQ(" + ByteOrNull(count) + ", " + StateOf(status, sizeof(TOldFiscalStatus)) + ")",
+              .text =
+                  [=] {
+                    return std::string("O_LBFSTRQ(" + ByteOrNull(count) + ", " +
+                                       StateOf(status, sizeof(TOldFiscalStatus)) + ")");
+                  },
               .model = [=](SimState& s) { return s.printer.QueryOldRates(count, status); },
               .output = [=] { return anyOutput ? ByteOrNull(count) + ", " + RatesOf<6>(status) : std::string{}; }});
 }
 
 int THERMAL_CALL LBTRSHDR(unsigned char header) {
-  return Run({.entry = "LBTRSHDR", .text = "LBTRSHDR(" + std::to_string(header) + ")", .model = [=](SimState& s) {
-                return s.printer.BeginReceipt(header);
-              }});
+  return Run({.entry = "LBTRSHDR",
+              .text = [=] { return std::string("LBTRSHDR(" + std::to_string(header) + ")"); },
+              .model = [=](SimState& s) { return s.printer.BeginReceipt(header); }});
 }
 
 int THERMAL_CALL LBTRSLN(TTransLine* line) {
-  return Run({.entry = "LBTRSLN", .text = "LBTRSLN(" + sim::TransLineRecord(line) + ")", .model = [=](SimState& s) {
-                return s.printer.AddLine(line);
-              }});
+  return Run({.entry = "LBTRSLN",
+              .text = [=] { return std::string("LBTRSLN(" + sim::TransLineRecord(line) + ")"); },
+              .model = [=](SimState& s) { return s.printer.AddLine(line); }});
 }
 
 int THERMAL_CALL O_LBTRSLN(TTransLine* line) {
-  return Run({.entry = "O_LBTRSLN", .text = "O_LBTRSLN(" + sim::TransLineRecord(line) + ")", .model = [=](SimState& s) {
-                return s.printer.AddLine(line);
-              }});
+  return Run({.entry = "O_LBTRSLN",
+              .text = [=] { return std::string("O_LBTRSLN(" + sim::TransLineRecord(line) + ")"); },
+              .model = [=](SimState& s) { return s.printer.AddLine(line); }});
 }
 
 int THERMAL_CALL LBTRXEND1(TTransEnd* end) {
-  return Run({.entry = "LBTRXEND1", .text = "LBTRXEND1(" + sim::TransEndRecord(end) + ")", .model = [=](SimState& s) {
-                return s.printer.EndReceipt(end);
-              }});
+  return Run({.entry = "LBTRXEND1",
+              .text = [=] { return std::string("LBTRXEND1(" + sim::TransEndRecord(end) + ")"); },
+              .model = [=](SimState& s) { return s.printer.EndReceipt(end); }});
 }
 
 int THERMAL_CALL LBTREXIT_A(TTransExit* transExit) {
   return Run({.entry = "LBTREXIT_A",
-              .text = "LBTREXIT_A(" + sim::TransExitRecord(transExit) + ")",
+              .text = [=] { return std::string("LBTREXIT_A(" + sim::TransExitRecord(transExit) + ")"); },
               .model = [=](SimState& s) { return s.printer.ExitReceipt(transExit); }});
 }
 
 int THERMAL_CALL LBTREXITCAN(const char* firstText, const char* secondText) {
   return Run({.entry = "LBTREXITCAN",
-              .text = "LBTREXITCAN(" + sim::QuotedText(firstText) + ", " + sim::QuotedText(secondText) + ")",
+              .text =
+                  [=] {
+                    return std::string("LBTREXITCAN(" + sim::QuotedText(firstText) + ", " +
+                                       sim::QuotedText(secondText) + ")");
+                  },
               .model = [](SimState& s) { return s.printer.CancelReceipt(); }});
 }
 

@@ -50,6 +50,7 @@ void ResetState() {
 }
 
 void ApplyEnvironment(SimState& state, std::ostream& complaints) {
+  state.journal.KeepInMemory(false);
   if (const char* script = Variable("THERMAL_SIM_SCRIPT")) {
     ApplyScriptFile(script, state, complaints);
   } else {
