@@ -13,6 +13,7 @@
 
 #include "command/run_state.h"
 #include "printer/ini_files.h"
+#include "printer/vat_rate_table.h"
 #include "status/status_report.h"
 
 // Registers TimeoutDialog with the printer library.
@@ -73,7 +74,7 @@ class TDruFisk {
   int32_t ErrorModeResult = 0;
   std::unique_ptr<TParagonIni> ParagonIni;
   std::unique_ptr<TStatusIni> StatusIni;
-  std::array<double, 7> Rates{};  // slots A..G; -1.0 not defined, -9.0 not convertible
+  RateTable Rates{};  // slots A..G; -1.0 not defined, -9.0 not convertible; all 0.0 until read
   std::string ReceiptId;
   std::string LineValue;
   std::string LastVat;

@@ -1,15 +1,10 @@
 // The receipt transaction: header, one line per position section, end or cancel.
-#include <vector>
+#include <utility>
 
 #include "command/thermal_func.h"
 #include "jobfile/job_file.h"
-#include "jobfile/mazovia.h"
-#include "platform/sorted_text_list.h"
+#include "jobfile/receipt_plan.h"
 #include "printer/dru_fisk.h"
-
-namespace {
-const std::string kPositionPrefix = "POSITION";
-}  // namespace
 
 void TDruFisk::BeginReceipt() {
   // Once the header is out the receipt may be open on the printer: the host must know that before it happens.
@@ -21,25 +16,15 @@ void TDruFisk::BeginReceipt() {
 
 void TDruFisk::PrintLines() {
   if (LastResult != 0) return;
-  const std::string standard = ParagonIni->ReadValue("HEADER", "STANDARD", "");
-  SortedTextList sections;
-  for (const std::string& name : ParagonIni->ReadSectionNames()) sections.Add(name);
-
-  unsigned char lineNumber = 0;  // eight bits wide: the 256th line is number 0
-  std::vector<std::string> pairs;
-  // Positions are taken from where "POSITION" sorts, for as long as the names begin with it exactly.
-  for (const std::string& section : sections.From(kPositionPrefix)) {
-    if (!section.starts_with(kPositionPrefix)) break;
-    ++lineNumber;
-    ReadSectionPairs(*ParagonIni, section, pairs);
-
-    DecodeRate(ValueOf(pairs, "VAT"));
-    const std::string descr = ValueOf(pairs, "DESCR");
-    LineDescr = standard == "MAZOVIA" ? descr : ToMazovia(descr);
-    LinePrice = TrimAmount(ValueOf(pairs, "PRICE"));
-    LineQuant = ValueOf(pairs, "QUANT");
-    LineValue = TrimAmount(ValueOf(pairs, "VALUE"));
-    LastResult = MyTransLine(lineNumber, LineDescr, LineQuant, LinePrice, LineValue, RateLetter);
+  // Reading the job file has no effect of its own, so the whole plan is read first and then sent.
+  ReceiptPlan plan = PlanReceipt(*ParagonIni);
+  for (PlannedLine& line : plan.Lines) {
+    DecodeRate(line.Vat);
+    LineDescr = std::move(line.Descr);
+    LinePrice = std::move(line.Price);
+    LineQuant = std::move(line.Quant);
+    LineValue = std::move(line.Value);
+    LastResult = MyTransLine(line.Number, LineDescr, LineQuant, LinePrice, LineValue, RateLetter);
     if (LastResult != 0) break;
   }
 }

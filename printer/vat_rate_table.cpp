@@ -1,4 +1,6 @@
 // The printer's VAT rate table: read once per receipt, and the rate letter of each VAT text.
+#include "printer/vat_rate_table.h"
+
 #include "command/thermal_func.h"
 #include "platform/number_text.h"
 #include "printer/dru_fisk.h"
@@ -11,6 +13,23 @@ constexpr double kTaxExempt = 100.0;
 
 }  // namespace
 
+RateTable RatesOf(const std::array<std::string, 7>& texts) {
+  RateTable rates{};
+  for (size_t i = 0; i < texts.size(); ++i) {
+    rates[i] = texts[i] == "**.**" ? kNotDefined : TextToFloat(texts[i]).value_or(kNotConvertible);
+  }
+  return rates;
+}
+
+char RateLetterOf(const std::string& vat, const RateTable& rates) {
+  const std::optional<double> value = vat == "ZW" ? std::optional<double>(kTaxExempt) : TextToFloat(vat);
+  if (!value) return '|';
+  for (size_t i = 0; i < rates.size(); ++i) {
+    if (rates[i] == *value) return static_cast<char>('A' + i);  // exact: the lowest slot wins
+  }
+  return '|';
+}
+
 bool TDruFisk::ReadRates() {
   std::array<std::string, 7> texts;
   LastResult = MyReadRates(texts);
@@ -18,28 +37,13 @@ bool TDruFisk::ReadRates() {
     ReportStatus();
     return false;
   }
-  for (size_t i = 0; i < texts.size(); ++i) {
-    if (texts[i] == "**.**") {
-      Rates[i] = kNotDefined;
-    } else {
-      Rates[i] = TextToFloat(texts[i]).value_or(kNotConvertible);
-    }
-  }
+  Rates = RatesOf(texts);
   return true;
 }
 
 void TDruFisk::DecodeRate(const std::string& vat) {
   if (vat == LastVat) return;
   LastVat = vat;
-  const std::optional<double> value = vat == "ZW" ? std::optional<double>(kTaxExempt) : TextToFloat(vat);
-  RateLetter = '|';
-  if (value) {
-    for (size_t i = 0; i < Rates.size(); ++i) {
-      if (Rates[i] == *value) {
-        RateLetter = static_cast<char>('A' + i);
-        break;
-      }
-    }
-  }
+  RateLetter = RateLetterOf(vat, Rates);
   MyLog(RunLog, "Dekodowanie stawek: " + vat + "*" + std::string(1, RateLetter));
 }
