@@ -1,0 +1,15 @@
+// Checking a receipt job file before a fiscal printer sees it: the receipt the driver would print, in the
+// driver's order, and every trap in the file.
+#ifndef JOBCHECK_JOB_CHECK_H
+#define JOBCHECK_JOB_CHECK_H
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Runs the checker's command line (without the program name); its report goes to out, problems with the
+// arguments or the file to errors. Exit code: 0 clean, 1 warnings only, 2 errors, 3 the file cannot be read
+// or the arguments are wrong.
+int RunJobCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors);
+
+#endif  // JOBCHECK_JOB_CHECK_H
