@@ -60,7 +60,7 @@ typedef struct TTransLine {
   const char* Price;
   int32_t Reserved4; /* 0 */
   const char* Value;
-  int32_t Reserved5;   /* 0 */
+  int32_t Reserved5;      /* 0 */
   const char* ZeroAmount; /* "0.00" */
 } TTransLine;
 
@@ -96,7 +96,7 @@ typedef struct TTransEnd {
   int32_t Reserved75; /* 0 */
   const char* NumberTextAgain;
   TTransValue* ValueC;
-  int32_t Reserved87; /* 0 */
+  int32_t Reserved87;   /* 0 */
   const char* ZeroText; /* "0" */
   TTransValue* ValueD;
   TTransValue* ValueE;
