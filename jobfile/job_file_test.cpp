@@ -68,7 +68,7 @@ TEST_F(SectionPairsTest, ManyKeysFollowTheRulesOfAFew) {
   WriteBytes("PARAGON.INI", "[POSITION01]\r\n" + filler +
                                 "vat=22\r\nDescr= \"Masło\" \r\nPRICE=\r\nVAT=7\r\nQUANT=1\r\nquant=\r\nINDEX=9\r\n");
   std::vector<std::string> expected = fillerPairs;
-  for (const char* line : {"VAT=22", "Descr=Masło", "quant=1", "INDEX=9"}) expected.push_back(line);
+  for (const char* line : {"VAT=22", "Descr=Masło", "quant=1", "INDEX=9"}) expected.emplace_back(line);
   EXPECT_EQ(PairsOf("position01"), expected);
 }
 

@@ -22,6 +22,7 @@ class ApplicationTest : public ::testing::Test {
   // Initializes the application with these arguments as argv.
   static void Initialize(TApplication& application, std::vector<std::string> arguments) {
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     application.Initialize(static_cast<int>(arguments.size()), argv.data());

@@ -410,7 +410,8 @@ const TIniFile::Parsed& TIniFile::Current() const {
   std::optional<FileStamp> stamp = StampOf(localPath_);
   if (!cache_ || cache_->stamp != stamp || !cache_->readable) {
     std::optional<std::string> text = ReadText(stamp);
-    cache_ = std::make_unique<Parsed>(stamp, text.has_value(), std::move(text).value_or(""));
+    const bool readable = text.has_value();
+    cache_ = std::make_unique<Parsed>(stamp, readable, std::move(text).value_or(""));
   }
   return *cache_;
 }

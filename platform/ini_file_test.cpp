@@ -189,11 +189,11 @@ struct EditCase {
   std::string after;
 };
 
-Edit Write(std::string section, std::string key, std::string value) {
+Edit Write(const std::string& section, const std::string& key, const std::string& value) {
   return [=](TIniFile& ini) { ini.WriteValue(section, key, value); };
 }
 
-Edit Remove(std::string section, std::string key) {
+Edit Remove(const std::string& section, const std::string& key) {
   return [=](TIniFile& ini) { ini.DeleteKey(section, key); };
 }
 
@@ -310,7 +310,7 @@ TEST_F(IniFileTest, ASectionOfManyKeysFollowsTheRulesOfOneOfAFew) {
   for (int i = 0; i < 40; ++i) filler += "FILLER" + std::to_string(i) + "=x\r\n";
   for (const std::string& padding : {std::string(), filler}) {
     SCOPED_TRACE(padding.empty() ? "a few keys" : "many keys");
-    Put("[S]\r\n" + padding + keys + "[T]\r\nb=7\r\n[s]\r\nonly=8\r\n");
+    Put(std::string("[S]\r\n").append(padding).append(keys).append("[T]\r\nb=7\r\n[s]\r\nonly=8\r\n"));
     TIniFile ini(path_);
     std::vector<KeyVisit> visits = VisitsOf(ini, "s");
     const size_t skipped = padding.empty() ? 0 : 40;
@@ -331,8 +331,11 @@ TEST_F(IniFileTest, ASectionOfManyKeysFollowsTheRulesOfOneOfAFew) {
     EXPECT_EQ(ini.ReadValue("T", "B", kDefault), "7");
     ini.WriteValue("S", "A", "9");
     ini.DeleteKey("S", kPolishLower);
-    EXPECT_EQ(Contents(), "[S]\r\n" + padding + "b=1\r\nB=2\r\na=9\r\nA=3\r\n" + kPolishLower +
-                              "=5\r\nc='q'\r\n[T]\r\nb=7\r\n[s]\r\nonly=8\r\n");
+    EXPECT_EQ(Contents(), std::string("[S]\r\n")
+                              .append(padding)
+                              .append("b=1\r\nB=2\r\na=9\r\nA=3\r\n")
+                              .append(kPolishLower)
+                              .append("=5\r\nc='q'\r\n[T]\r\nb=7\r\n[s]\r\nonly=8\r\n"));
   }
 }
 

@@ -191,8 +191,8 @@ int Sign(int value) { return (value > 0) - (value < 0); }
 // long enough for an ignored character past the 255th byte.
 std::vector<std::string> NamesOfEveryKind() {
   std::vector<std::string> names = AllNamesUpTo3From(W("aAáąsß-' "));
-  const std::string alphabet = std::string("\0\x01 -'09aAzZ!~\x80\xAD\xFF", 17) + W("ąĄłŁżŻéÉßöÖšŠ") + "POSITION";
-  std::mt19937 random(20261216);
+  const std::string alphabet = std::string("\0\x01 -'09aAzZ!~\x80\xAD\xFF", 16) + W("ąĄłŁżŻéÉßöÖšŠ") + "POSITION";
+  std::mt19937 random(20261216);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same names on every run
   for (int n = 0; n < 400; ++n) {
     std::string name(random() % 13, ' ');
     for (char& c : name) c = alphabet[random() % alphabet.size()];
@@ -208,6 +208,7 @@ std::vector<std::string> NamesOfEveryKind() {
 TEST(NameSortKey, KeysCompareAsTheirNames) {
   const std::vector<std::string> names = NamesOfEveryKind();
   std::vector<std::string> keys;
+  keys.reserve(names.size());
   for (const std::string& name : names) keys.push_back(NameSortKey(name));
   for (size_t i = 0; i < names.size(); ++i) {
     for (size_t j = 0; j < names.size(); ++j) {

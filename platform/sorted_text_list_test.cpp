@@ -42,7 +42,8 @@ TEST(SortedTextList, EntriesFromAKeyFollowTheComparisonWhateverTheOrderOfAdding)
     if (i % 7 == 0) names.push_back("position" + number);
     if (i % 11 == 0) names.push_back("POSITION-" + number);
   }
-  std::shuffle(names.begin(), names.end(), std::mt19937(7));
+  std::shuffle(names.begin(), names.end(),
+               std::mt19937(7));  // NOLINT(cert-msc32-c,cert-msc51-cpp): same order each run
   SortedTextList list;
   for (const std::string& name : names) list.Add(name);
 
