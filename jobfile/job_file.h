@@ -21,7 +21,9 @@ std::string ValueOf(const std::vector<std::string>& pairs, std::string_view key)
 // The receipt identifier in a HEADER / COMMENT 1 value: its characters 8 to 22, without bytes 0..32 at either end.
 std::string ReceiptIdOf(std::string_view comment);
 
-// Drops a tail of zeros after the second decimal: "12.500" -> "12.50"; anything else unchanged.
+// Drops a tail of zeros after the two characters that follow the first ".": "12.500" -> "12.50"; a text
+// with at most two characters after its first ".", or with any other byte in that tail, is unchanged. The
+// characters kept are not looked at ("1.0e00" -> "1.0e"), as the driver has always sent them.
 std::string TrimAmount(const std::string& amount);
 
 // Removes every byte from 0 to 32 from both ends.

@@ -58,12 +58,14 @@ std::string AmountText(std::int64_t hundredths) {
 }
 
 std::int64_t TaxHundredths(std::int64_t grossHundredths, const std::optional<std::string>& rate) {
-  const std::optional<std::int64_t> percent = RateHundredths(rate);  // 22.00 % as 2200
-  if (!percent || *percent <= 0 || *percent == kExemptHundredths) return 0;
-  // gross × r / (100 + r), rounded half up; the rates are whole hundredths of a percent.
-  const std::int64_t numerator = grossHundredths * *percent;
+  const std::optional<std::int64_t> percent = RateHundredths(rate);          // 22.00 % as 2200
+  if (!percent || *percent <= 0 || *percent >= kExemptHundredths) return 0;  // exempt, or no rate at all
+  // gross × r / (100 + r), rounded half up; the rates are whole hundredths of a percent. Divided first, so
+  // that no sum a receipt can hold overflows on the way.
   const std::int64_t denominator = 10000 + *percent;
-  return (2 * numerator + denominator) / (2 * denominator);
+  const std::int64_t whole = grossHundredths / denominator * *percent;
+  const std::int64_t rest = grossHundredths % denominator * *percent;
+  return whole + (2 * rest + denominator) / (2 * denominator);
 }
 
 std::string RenderReceipt(const PrintedReceipt& receipt) {

@@ -136,9 +136,13 @@ class Directives {
   }
 
   std::string Receipts(const Tokens& tokens) {
+    constexpr int kMostReceipts = 1'000'000'000;  // room left to count on
     const std::optional<int> completed = tokens.size() == 3 ? NumberOf<int>(tokens[1]) : std::nullopt;
     const std::optional<int> cancelled = tokens.size() == 3 ? NumberOf<int>(tokens[2]) : std::nullopt;
-    if (!completed || !cancelled) return "expected the counts of completed and cancelled receipts";
+    if (!completed || !cancelled || *completed < 0 || *cancelled < 0 || *completed > kMostReceipts ||
+        *cancelled > kMostReceipts) {
+      return "expected the counts of completed and cancelled receipts (0 to 1000000000)";
+    }
     printer_.CompletedReceipts = *completed;
     printer_.CancelledReceipts = *cancelled;
     return {};

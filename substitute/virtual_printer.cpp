@@ -155,7 +155,14 @@ int VirtualPrinter::Complete(const char* amount, const char* receiptId) {
   const std::optional<Decimal> total = DecimalOf(amount);
   const std::optional<std::int64_t> hundredths = total ? ExactHundredths(*total) : std::nullopt;
   if (!hundredths || *hundredths != sumHundredths_) return Reject(kErrBadTotal);
-  for (const ReceiptLine& line : lines_) SalesHundredths[static_cast<size_t>(line.vat - 'A')] += line.valueHundredths;
+  std::array<std::int64_t, 7> sales = SalesHundredths;
+  for (const ReceiptLine& line : lines_) {
+    std::int64_t& slotTotal = sales[static_cast<size_t>(line.vat - 'A')];
+    if (line.valueHundredths > std::numeric_limits<std::int64_t>::max() - slotTotal)
+      return Reject(kErrTotalizerOverflow);
+    slotTotal += line.valueHundredths;
+  }
+  SalesHundredths = sales;
   ++CompletedReceipts;
   CloseReceipt({.identifier = TextOf(receiptId), .total = amount});
   return Accept();

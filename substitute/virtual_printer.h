@@ -40,6 +40,7 @@ inline constexpr unsigned char kErrBadValue = 20;
 inline constexpr unsigned char kErrNoTransactionForLine = 21;
 inline constexpr unsigned char kErrNotAllowedNow = 25;
 inline constexpr unsigned char kErrBadTotal = 27;
+inline constexpr unsigned char kErrTotalizerOverflow = 28;
 inline constexpr unsigned char kErrNoTransactionToEnd = 29;
 
 // The slots of a fresh printer: A 22 %, B 7 %, C 0 %, D 3 %, E and F not defined, G tax-exempt.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -281,6 +282,16 @@ TEST_F(VirtualPrinterTest, TotalMustEqualTheLinesSum) {
   EXPECT_EQ(printer.ErrorNumber, 0);
   EXPECT_FALSE(printer.ReceiptOpen());
   EXPECT_EQ(printer.CompletedReceipts, 1);
+}
+
+TEST_F(VirtualPrinterTest, AFullTotalizerRefusesTheReceiptAndKeepsItOpen) {
+  printer.SalesHundredths[0] = std::numeric_limits<std::int64_t>::max() - 899;  // 9.00 more would not fit
+  OpenReceiptOf13();
+  EXPECT_EQ(End(printer, "13.00"), kPrinterRejected);
+  EXPECT_EQ(printer.ErrorNumber, kErrTotalizerOverflow);
+  EXPECT_TRUE(printer.ReceiptOpen());
+  EXPECT_EQ(printer.SalesHundredths[1], 0);
+  EXPECT_EQ(printer.CompletedReceipts, 0);
 }
 
 TEST_F(VirtualPrinterTest, ReceiptStates) {
