@@ -1,0 +1,613 @@
+#include "jobcheck/job_check.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/test_support.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::UnorderedElementsAreArray;
+
+// A JSON value read back from the checker's output: just enough of JSON to look at the report's structure.
+struct Json {
+  enum class Type { Null, Number, String, Array, Object };
+  Type type = Type::Null;
+  long long number = 0;
+  std::string text;
+  std::vector<Json> items;
+  std::map<std::string, Json> members;
+
+  static Json Of(Type type) {
+    Json json;
+    json.type = type;
+    return json;
+  }
+
+  const Json& operator[](const std::string& key) const {
+    const auto found = members.find(key);
+    if (found == members.end()) throw std::runtime_error("no member " + key);
+    return found->second;
+  }
+};
+
+class JsonReader {
+ public:
+  explicit JsonReader(std::string text) : text_(std::move(text)) {}
+
+  // The one value of the text; throws std::runtime_error on anything that is not JSON.
+  Json Document() {
+    Json value = Value();
+    Blanks();
+    if (at_ != text_.size()) Fail("text after the document");
+    return value;
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw std::runtime_error(what + " at " + std::to_string(at_));
+  }
+  void Blanks() {
+    while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_])) != 0) ++at_;
+  }
+  bool Next(char c) {
+    Blanks();
+    if (at_ < text_.size() && text_[at_] == c) {
+      ++at_;
+      return true;
+    }
+    return false;
+  }
+  void Expect(char c) {
+    if (!Next(c)) Fail(std::string("expected ") + c);
+  }
+
+  Json Value() {
+    Blanks();
+    if (at_ >= text_.size()) Fail("end of text");
+    const char c = text_[at_];
+    if (c == '{') return Object();
+    if (c == '[') return Array();
+    if (c == '"') {
+      Json string = Json::Of(Json::Type::String);
+      string.text = String();
+      return string;
+    }
+    if (text_.compare(at_, 4, "null") == 0) {
+      at_ += 4;
+      return {};
+    }
+    return Number();
+  }
+
+  Json Object() {
+    Json object = Json::Of(Json::Type::Object);
+    Expect('{');
+    if (Next('}')) return object;
+    do {
+      Blanks();
+      std::string key = String();
+      Expect(':');
+      object.members.emplace(std::move(key), Value());
+    } while (Next(','));
+    Expect('}');
+    return object;
+  }
+
+  Json Array() {
+    Json array = Json::Of(Json::Type::Array);
+    Expect('[');
+    if (Next(']')) return array;
+    do {
+      array.items.push_back(Value());
+    } while (Next(','));
+    Expect(']');
+    return array;
+  }
+
+  Json Number() {
+    std::size_t used = 0;
+    const long long number = std::stoll(text_.substr(at_), &used);
+    at_ += used;
+    Json value = Json::Of(Json::Type::Number);
+    value.number = number;
+    return value;
+  }
+
+  std::string String() {
+    if (at_ >= text_.size() || text_[at_] != '"') Fail("expected a string");
+    std::string value;
+    for (++at_; at_ < text_.size() && text_[at_] != '"'; ++at_) {
+      const auto byte = static_cast<unsigned char>(text_[at_]);
+      if (byte < 0x20) Fail("a control byte in a string");
+      if (text_[at_] != '\\') {
+        value += text_[at_];
+        continue;
+      }
+      value += Escaped();
+    }
+    if (at_ >= text_.size()) Fail("an unterminated string");
+    ++at_;
+    return value;
+  }
+
+  // The character of the escape at at_ (a backslash), leaving at_ on its last byte; \u only below U+0080.
+  std::string Escaped() {
+    const char kind = text_.at(++at_);
+    const std::map<char, char> simple{{'"', '"'},  {'\\', '\\'}, {'/', '/'},  {'n', '\n'},
+                                      {'r', '\r'}, {'t', '\t'},  {'b', '\b'}, {'f', '\f'}};
+    if (const auto found = simple.find(kind); found != simple.end()) return std::string(1, found->second);
+    if (kind != 'u') Fail("an unknown escape");
+    const int code = std::stoi(text_.substr(at_ + 1, 4), nullptr, 16);
+    at_ += 4;
+    if (code >= 0x80) Fail("an escape this reader does not decode");
+    return std::string(1, static_cast<char>(code));
+  }
+
+  std::string text_;
+  std::size_t at_ = 0;
+};
+
+struct CheckRun {
+  int ExitCode = -1;
+  std::string Out;
+  std::string Errors;
+};
+
+// Runs the checker in a scratch working directory that holds the job file as PARAGON.INI.
+CheckRun RunOn(const std::string& job, const std::vector<std::string>& arguments) {
+  ScratchWorkingDir dir;
+  WriteBytes("PARAGON.INI", job);
+  std::ostringstream out;
+  std::ostringstream errors;
+  const int exitCode = RunJobCheck(arguments, out, errors);
+  return {exitCode, out.str(), errors.str()};
+}
+
+// The job file's receipt identifier, 000123, its positions and its total.
+std::string Job(const std::string& positions, const std::string& total = "3.20") {
+  return "[HEADER]\r\nCOMMENT 1=Paragon 000123\r\n" + positions + "[FOOTER]\r\nTOTAL=" + total + "\r\n";
+}
+
+std::string Section(const std::string& name, const std::string& keys) { return "[" + name + "]\r\n" + keys; }
+
+// A line the printer takes: one loaf of bread at 3.20 and 22 %.
+const std::string kBread = "VAT=22\r\nDESCR=Chleb\r\nPRICE=3.20\r\nQUANT=1\r\nVALUE=3.20\r\n";
+
+std::string Bread(const std::string& section) { return Section(section, kBread); }
+
+// The line with one key's line replaced (an empty replacement removes it).
+std::string BreadWith(const std::string& section, const std::string& key, const std::string& line) {
+  std::string keys = kBread;
+  const std::size_t at = keys.find(key + "=");
+  keys.replace(at, keys.find("\r\n", at) + 2 - at, line.empty() ? "" : line + "\r\n");
+  return Section(section, keys);
+}
+
+std::string Positions(int count, bool padded) {
+  std::string positions;
+  for (int i = 1; i <= count; ++i) positions += Bread("POSITION" + (padded ? ZeroPadded(i, 2) : std::to_string(i)));
+  return positions;
+}
+
+const char* const kOrderTrapOutput =
+    "Job file: PARAGON.INI\n"
+    "Command set: new\n"
+    "Rates as the driver reads them: A 22.00, B 07.00, C 00.00, D 03.00, E **.**, F **.**, G 100.00\n"
+    "Receipt identifier: 000123\n"
+    "Run log archive: PARAGONY/LOG/000123.log\n"
+    "\n"
+    "Lines as the driver sends them:\n"
+    "  No  Section     Name   Quantity  Price  Value  VAT  Rate  Printer\n"
+    "   1  POSITION1   Chleb  1         3.20   3.20   22   A     takes it\n"
+    "   2  POSITION10  Chleb  1         3.20   3.20   22   A     takes it\n"
+    "   3  POSITION11  Chleb  1         3.20   3.20   22   A     takes it\n"
+    "   4  POSITION12  Chleb  1         3.20   3.20   22   A     takes it\n"
+    "   5  POSITION2   Chleb  1         3.20   3.20   22   A     takes it\n"
+    "   6  POSITION3   Chleb  1         3.20   3.20   22   A     takes it\n"
+    "   7  POSITION4   Chleb  1         3.20   3.20   22   A     takes it\n"
+    "   8  POSITION5   Chleb  1         3.20   3.20   22   A     takes it\n"
+    "   9  POSITION6   Chleb  1         3.20   3.20   22   A     takes it\n"
+    "  10  POSITION7   Chleb  1         3.20   3.20   22   A     takes it\n"
+    "  11  POSITION8   Chleb  1         3.20   3.20   22   A     takes it\n"
+    "  12  POSITION9   Chleb  1         3.20   3.20   22   A     takes it\n"
+    "Total: 38.40 (the printer takes it)\n"
+    "\n"
+    "Findings: no errors, 1 warning\n"
+    "  warning  [POSITION10]: positions are printed in the order of their names, not of their numbers: printed "
+    "POSITION1, POSITION10 to POSITION12, POSITION2 to POSITION9; by number POSITION1 to POSITION12. Number them "
+    "with zero-padded numbers of equal width (POSITION001, POSITION002, …)\n";
+
+TEST(JobCheckText, UnpaddedPositionsShowTheOrderOnPaperAndByNumber) {
+  const CheckRun run = RunOn(Job(Positions(12, false), "38.40"), {});
+  EXPECT_EQ(run.Out, kOrderTrapOutput);
+  EXPECT_EQ(run.ExitCode, 1);
+}
+
+// The sample job file, examples/PARAGON.INI.
+std::string SampleJob() {
+  return W(
+      "[HEADER]\r\nCOMMENT 1=Paragon 000123\r\n"
+      "[POSITION01]\r\nVAT=22\r\nDESCR=Masło\r\nPRICE=4.500\r\nQUANT=2.000\r\nVALUE=9.000\r\nPTU=A\r\nINDEX=1001\r\n"
+      "[POSITION02]\r\nVAT=7\r\nDESCR=Śliwki\r\nPRICE=3.20\r\nQUANT=1.250\r\nVALUE=4.00\r\nPTU=B\r\nINDEX=1002\r\n"
+      "[FOOTER]\r\nTOTAL=13.000\r\n[DRIVER TEST]\r\nCODE=17\r\n");
+}
+
+TEST(JobCheckSample, IsTheExampleJobFile) {
+  const std::filesystem::path example =
+      std::filesystem::path(__FILE__).parent_path().parent_path() / "examples" / "PARAGON.INI";
+  const std::optional<std::string> bytes = ReadBytes(example.string());
+  if (!bytes) GTEST_SKIP() << "the source tree is not reachable from here";
+  EXPECT_EQ(*bytes, SampleJob());
+}
+
+TEST(JobCheckSample, TextReport) {
+  const CheckRun run = RunOn(SampleJob(), {});
+  EXPECT_EQ(
+      run.Out,
+      "Job file: PARAGON.INI\n"
+      "Command set: new\n"
+      "Rates as the driver reads them: A 22.00, B 07.00, C 00.00, D 03.00, E **.**, F **.**, G 100.00\n"
+      "Receipt identifier: 000123\n"
+      "Run log archive: PARAGONY/LOG/000123.log\n"
+      "\n"
+      "Lines as the driver sends them:\n"
+      "  No  Section     Name    Quantity  Price  Value  VAT  Rate  Printer\n"
+      "   1  POSITION01  Masło   2.000     4.50   9.00   22   A     takes it\n"
+      "   2  POSITION02  Śliwki  1.250     3.20   4.00   7    B     takes it\n"
+      "Total: 13.00 (the printer takes it)\n"
+      "\n"
+      "Findings: no errors, 3 warnings\n"
+      "  warning  [POSITION01] PRICE: \"4.500\" is sent as \"4.50\" (zeros after the second decimal are dropped)\n"
+      "  warning  [POSITION01] VALUE: \"9.000\" is sent as \"9.00\" (zeros after the second decimal are dropped)\n"
+      "  warning  [FOOTER] TOTAL: \"13.000\" is sent as \"13.00\" (zeros after the second decimal are dropped)\n");
+  EXPECT_EQ(run.Errors, "");
+  EXPECT_EQ(run.ExitCode, 1);
+}
+
+TEST(JobCheckSample, JsonReport) {
+  const CheckRun run = RunOn(SampleJob(), {"--json"});
+  ASSERT_EQ(run.ExitCode, 1);
+  const Json report = JsonReader(run.Out).Document();
+
+  EXPECT_EQ(report["file"].text, "PARAGON.INI");
+  EXPECT_EQ(report["commandSet"].text, "new");
+  ASSERT_EQ(report["rates"].items.size(), 7U);
+  EXPECT_EQ(report["rates"].items[6].text, "100.00");
+  EXPECT_EQ(report["receiptId"].text, "000123");
+  EXPECT_EQ(report["archiveFile"].text, "PARAGONY/LOG/000123.log");
+  const std::vector<Json>& lines = report["lines"].items;
+  ASSERT_EQ(lines.size(), 2U);
+  std::vector<std::string> sent;
+  for (const Json& line : lines) {
+    sent.push_back(std::to_string(line["number"].number) + " " + line["section"].text + " " + line["name"].text + " " +
+                   line["quantity"].text + " " + line["price"].text + " " + line["value"].text + " " +
+                   line["vat"].text + " " + line["rate"].text);
+    EXPECT_EQ(line["printerError"].type, Json::Type::Null);
+  }
+  EXPECT_THAT(sent, ElementsAre("1 POSITION01 Masło 2.000 4.50 9.00 22 A", "2 POSITION02 Śliwki 1.250 3.20 4.00 7 B"));
+  EXPECT_EQ(report["total"].text, "13.00");
+  EXPECT_EQ(report["totalPrinterError"].type, Json::Type::Null);
+  std::vector<std::string> findings;
+  for (const Json& finding : report["findings"].items) {
+    findings.push_back(finding["kind"].text + " " + finding["code"].text + " " + finding["section"].text + " " +
+                       finding["key"].text);
+    EXPECT_THAT(finding["message"].text, HasSubstr("is sent as"));
+  }
+  EXPECT_THAT(findings, ElementsAre("warning amount-trimmed POSITION01 PRICE",
+                                    "warning amount-trimmed POSITION01 VALUE", "warning amount-trimmed FOOTER TOTAL"));
+  EXPECT_EQ(report["errors"].number, 0);
+  EXPECT_EQ(report["warnings"].number, 3);
+  EXPECT_EQ(report["exitCode"].number, 1);
+}
+
+TEST(JobCheckJson, NamesWithQuotesBackslashesAndControlBytesReadBack) {
+  const std::string name = "Kabel \"5\\8\" \x01\tdwa";
+  const CheckRun run = RunOn(Job(BreadWith("POSITION01", "DESCR", "DESCR=" + name)), {"--json"});
+  const Json report = JsonReader(run.Out).Document();
+  EXPECT_EQ(report["lines"].items.at(0)["name"].text, name);
+  EXPECT_EQ(run.ExitCode, 0);
+}
+
+TEST(JobCheckText, ControlBytesAreShownAsEscapes) {
+  const CheckRun run = RunOn(Job(BreadWith("POSITION01", "DESCR", "DESCR=Chleb\x01\x1B[2J")), {});
+  EXPECT_THAT(run.Out, HasSubstr("Chleb\\x01\\x1B[2J"));
+  EXPECT_EQ(run.Out.find('\x1B'), std::string::npos);
+}
+
+// One expected finding: its kind, what it is, the section and the key.
+struct Expected {
+  std::string kind;
+  std::string code;
+  std::string section;
+  std::string key;
+};
+
+struct JobCase {
+  std::string name;
+  std::string job;
+  std::vector<std::string> arguments;
+  std::vector<Expected> findings;
+  int exitCode;
+};
+
+void PrintTo(const JobCase& c, std::ostream* out) { *out << c.name; }
+
+std::string Utf8Mark() { return "\xEF\xBB\xBF"; }
+
+// Each character of the text as UTF-16LE, after its byte-order mark.
+std::string Utf16(const std::string& ascii) {
+  std::string bytes = "\xFF\xFE";
+  for (const char c : ascii) bytes += std::string{c, '\0'};
+  return bytes;
+}
+
+const std::vector<std::string> kOwnRates = {"--rates", "23.00", "08.00", "05.00", "00.00", "**.**", "**.**", "**.**"};
+
+std::vector<JobCase> Cases() {
+  const std::string lowerCaseEnd = Bread("POSITION1") + Bread("Position2") + Bread("POSITION3");
+  return {
+      {"Clean", Job(Bread("POSITION01")), {}, {}, 0},
+      {"UnpaddedNumbersInOrder", Job(Positions(9, false), "28.80"), {}, {}, 0},
+      {"UnpaddedNumbersOutOfOrder",
+       Job(Positions(10, false), "32.00"),
+       {},
+       {{"warning", "order", "POSITION10", ""}},
+       1},
+      {"LowerCaseSectionEndsTheList",
+       Job(lowerCaseEnd),
+       {},
+       {{"error", "ends-list", "Position2", ""}, {"error", "hidden", "POSITION3", ""}},
+       2},
+      {"LowerCaseSectionLast",
+       Job(Bread("POSITION01") + Bread("position02")),
+       {},
+       {{"error", "ends-list", "position02", ""}},
+       2},
+      {"LowerCaseSectionsBoth",
+       Job(Bread("POSITION01") + Bread("position02") + Bread("Position03")),
+       {},
+       {{"error", "ends-list", "position02", ""}, {"error", "not-position", "Position03", ""}},
+       2},
+      {"OtherSectionAfterThePositions", Job(Bread("POSITION01") + Section("RABAT", "X=1\r\n")), {}, {}, 0},
+      {"RepeatedSection",
+       Job(Bread("POSITION01") + Section("position01", "VAT=7\r\n")),
+       {},
+       {{"error", "duplicate-section", "position01", ""}},
+       2},
+      {"RepeatedKeySameValue",
+       Job(BreadWith("POSITION01", "DESCR", "DESCR=Chleb\r\nDESCR=Chleb")),
+       {},
+       {{"warning", "duplicate-key", "POSITION01", "DESCR"}},
+       1},
+      {"RepeatedKeyOtherValue",
+       Job(BreadWith("POSITION01", "VAT", "VAT=22\r\nvat=7")),
+       {},
+       {{"error", "duplicate-key", "POSITION01", "vat"}},
+       2},
+      {"RepeatedKeyAfterAnEmptyOne",
+       Job(BreadWith("POSITION01", "DESCR", "DESCR=\r\nDESCR=Chleb")),
+       {},
+       {{"error", "duplicate-key", "POSITION01", "DESCR"}, {"error", "missing-key", "POSITION01", "DESCR"}},
+       2},
+      {"NameOverFortyBytes",
+       Job(BreadWith("POSITION01", "DESCR", W("DESCR=Chleb żytni razowy na zakwasie, krojony, 500 g"))),
+       {},
+       {{"warning", "name-cut", "POSITION01", "DESCR"}},
+       1},
+      {"ValueOverTheReadersLength",
+       Job(Bread("POSITION01") + "INDEX=" + std::string(3000, '7') + "\r\n"),
+       {},
+       {{"error", "value-cut", "POSITION01", "INDEX"}},
+       2},
+      {"ValueOfTheReadersLength", Job(Bread("POSITION01") + "INDEX=" + std::string(2047, '7') + " \r\n"), {}, {}, 0},
+      {"QuotedValueOfTheReadersLength",
+       Job(Bread("POSITION01") + "INDEX=\"" + std::string(2047, '7') + "\"\r\n"),
+       {},
+       {},
+       0},
+      {"TrimmedAmounts",
+       Job(Section("POSITION01", "VAT=22\r\nDESCR=Chleb\r\nPRICE=3.200\r\nQUANT=1\r\nVALUE=3.2000\r\n"), "3.200"),
+       {},
+       {{"warning", "amount-trimmed", "POSITION01", "PRICE"},
+        {"warning", "amount-trimmed", "POSITION01", "VALUE"},
+        {"warning", "amount-trimmed", "FOOTER", "TOTAL"}},
+       1},
+      {"VatOfNoSlot",
+       Job(BreadWith("POSITION01", "VAT", "VAT=5")),
+       {},
+       {{"error", "vat-unknown", "POSITION01", "VAT"}},
+       2},
+      {"VatWithAComma",
+       Job(BreadWith("POSITION01", "VAT", "VAT=22,00")),
+       {},
+       {{"error", "vat-unknown", "POSITION01", "VAT"}},
+       2},
+      {"NoVat", Job(BreadWith("POSITION01", "VAT", "")), {}, {{"error", "vat-unknown", "POSITION01", "VAT"}}, 2},
+      {"VatOfAnUndefinedSlot",
+       Job(BreadWith("POSITION01", "VAT", "VAT=-1")),
+       {},
+       {{"error", "printer-refuses", "POSITION01", "VAT"}},
+       2},
+      {"TaxExemptInTheNewCommandSet", Job(BreadWith("POSITION01", "VAT", "VAT=ZW")), {}, {}, 0},
+      {"TaxExemptInTheOldCommandSet",
+       Job(BreadWith("POSITION01", "VAT", "VAT=ZW")),
+       {"--old"},
+       {{"error", "vat-unknown", "POSITION01", "VAT"}},
+       2},
+      {"RatesOfTheCommandLine", Job(BreadWith("POSITION01", "VAT", "VAT=23")), kOwnRates, {}, 0},
+      {"RatesOfTheCommandLineWithoutThatRate",
+       Job(Bread("POSITION01")),
+       kOwnRates,
+       {{"error", "vat-unknown", "POSITION01", "VAT"}},
+       2},
+      {"ValueNotQuantityTimesPrice",
+       Job(BreadWith("POSITION01", "VALUE", "VALUE=3.21"), "3.21"),
+       {},
+       {{"error", "printer-refuses", "POSITION01", "VALUE"}},
+       2},
+      {"ZeroQuantity",
+       Job(BreadWith("POSITION01", "QUANT", "QUANT=0")),
+       {},
+       {{"error", "printer-refuses", "POSITION01", "QUANT"}},
+       2},
+      {"PriceNotANumber",
+       Job(BreadWith("POSITION01", "PRICE", "PRICE=3,20")),
+       {},
+       {{"error", "printer-refuses", "POSITION01", "PRICE"}},
+       2},
+      {"NoName", Job(BreadWith("POSITION01", "DESCR", "")), {}, {{"error", "missing-key", "POSITION01", "DESCR"}}, 2},
+      {"NoValue",
+       Job(BreadWith("POSITION01", "VALUE", ""), "0"),
+       {},
+       {{"error", "missing-key", "POSITION01", "VALUE"}},
+       2},
+      {"RefusedLinesStillCountTowardsTheTotal",
+       Job(BreadWith("POSITION01", "VAT", "VAT=5") + Bread("POSITION02"), "6.40"),
+       {},
+       {{"error", "vat-unknown", "POSITION01", "VAT"}},
+       2},
+      {"TotalNotTheSum", Job(Bread("POSITION01"), "3.30"), {}, {{"error", "total-mismatch", "FOOTER", "TOTAL"}}, 2},
+      {"NoFooter",
+       "[HEADER]\r\nCOMMENT 1=Paragon 000123\r\n" + Bread("POSITION01"),
+       {},
+       {{"warning", "no-total", "FOOTER", "TOTAL"}, {"error", "total-mismatch", "FOOTER", "TOTAL"}},
+       2},
+      {"NoHeader",
+       Bread("POSITION01") + "[FOOTER]\r\nTOTAL=3.20\r\n",
+       {},
+       {{"warning", "no-receipt-id", "HEADER", "COMMENT 1"}},
+       1},
+      {"CommentTooShortForAnIdentifier",
+       "[HEADER]\r\nCOMMENT 1=Nr 1\r\n" + Bread("POSITION01") + "[FOOTER]\r\nTOTAL=3.20\r\n",
+       {},
+       {{"warning", "no-receipt-id", "HEADER", "COMMENT 1"}},
+       1},
+      {"NoPositions", Job("", "0"), {}, {{"warning", "no-positions", "", ""}}, 1},
+      {"StandardInOtherLetterCase",
+       "[HEADER]\r\nCOMMENT 1=Paragon 000123\r\nSTANDARD=Mazovia\r\n" +
+           BreadWith("POSITION01", "DESCR", W("DESCR=Masło")) + "[FOOTER]\r\nTOTAL=3.20\r\n",
+       {},
+       {{"warning", "standard-case", "HEADER", "STANDARD"}},
+       1},
+      {"StandardMazovia",
+       "[HEADER]\r\nCOMMENT 1=Paragon 000123\r\nSTANDARD=MAZOVIA\r\n" +
+           BreadWith("POSITION01", "DESCR", "DESCR=Mas\x92o") + "[FOOTER]\r\nTOTAL=3.20\r\n",
+       {},
+       {},
+       0},
+      {"Utf8LettersInAName",
+       Job(BreadWith("POSITION01", "DESCR", "DESCR=Mas\xC5\x82o")),
+       {},
+       {{"error", "utf8-letters", "POSITION01", "DESCR"}},
+       2},
+      {"Utf8LettersElsewhere",
+       Job(Bread("POSITION01") + "INDEX=\xC5\xBC\r\n"),
+       {},
+       {{"warning", "utf8-letters", "POSITION01", "INDEX"}},
+       1},
+      {"Utf8MarkBeforeTheHeader",
+       Utf8Mark() + Job(Bread("POSITION01")),
+       {},
+       {{"error", "bom", "HEADER", ""}, {"warning", "no-receipt-id", "HEADER", "COMMENT 1"}},
+       2},
+      {"Utf8MarkBeforeAComment",
+       Utf8Mark() + "; receipt\r\n" + Job(Bread("POSITION01")),
+       {},
+       {{"warning", "bom", "", ""}},
+       1},
+      {"Utf16",
+       Utf16(Job(Bread("POSITION01"))),
+       {},
+       {{"error", "utf16", "", ""},
+        {"warning", "no-receipt-id", "HEADER", "COMMENT 1"},
+        {"warning", "no-positions", "", ""},
+        {"warning", "no-total", "FOOTER", "TOTAL"}},
+       2},
+      {"NulInAValue",
+       Job(BreadWith("POSITION01", "DESCR", std::string("DESCR=Chl\0eb", 12))),
+       {},
+       {{"error", "nul-byte", "POSITION01", "DESCR"}},
+       2},
+      {"NulInASectionLine",
+       Job(std::string("[POSITION01\0 old]\r\n", 19) + kBread),
+       {},
+       {{"error", "nul-byte", "POSITION01", ""}},
+       2},
+  };
+}
+
+class JobCheckCases : public ::testing::TestWithParam<JobCase> {};
+
+TEST_P(JobCheckCases, FindingsAndExitCode) {
+  const JobCase& c = GetParam();
+  std::vector<std::string> arguments = c.arguments;
+  arguments.emplace_back("--json");
+  const CheckRun run = RunOn(c.job, arguments);
+  ASSERT_EQ(run.Errors, "");
+  const Json report = JsonReader(run.Out).Document();
+  std::vector<std::string> found;
+  for (const Json& finding : report["findings"].items) {
+    found.push_back(finding["kind"].text + " " + finding["code"].text + " [" + finding["section"].text + "] " +
+                    finding["key"].text);
+  }
+  std::vector<std::string> expected;
+  for (const Expected& e : c.findings) expected.push_back(e.kind + " " + e.code + " [" + e.section + "] " + e.key);
+  EXPECT_THAT(found, UnorderedElementsAreArray(expected)) << run.Out;
+  EXPECT_EQ(run.ExitCode, c.exitCode);
+  EXPECT_EQ(report["exitCode"].number, c.exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, JobCheckCases, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<JobCase>& tested) { return tested.param.name; });
+
+TEST(JobCheckCases, RefusalsCarryThePrintersNumber) {
+  const CheckRun run =
+      RunOn(Job(BreadWith("POSITION01", "VALUE", "VALUE=3.21") + Bread("POSITION02"), "6.40"), {"--json"});
+  const Json report = JsonReader(run.Out).Document();
+  EXPECT_EQ(report["lines"].items.at(0)["printerError"].number, 20);
+  EXPECT_EQ(report["lines"].items.at(1)["printerError"].type, Json::Type::Null);
+  EXPECT_EQ(report["findings"].items.at(0)["printerError"].number, 20);
+  EXPECT_THAT(report["findings"].items.at(0)["message"].text, HasSubstr("20: Błąd wartości BRUTTO"));
+  EXPECT_EQ(report["totalPrinterError"].number, 27);  // 3.21 + 3.20 is not 6.40
+}
+
+struct ArgumentCase {
+  std::vector<std::string> arguments;
+  std::string error;  // a part of the message
+};
+
+TEST(JobCheckArguments, WrongArgumentsAndUnreadableFilesEndWithThree) {
+  const std::vector<ArgumentCase> cases = {
+      {{"--rates", "22.00", "07.00"}, "--rates"}, {{"--colour"}, "--colour"},
+      {{"ONE.INI", "TWO.INI"}, "TWO.INI"},        {{"MISSING.INI"}, "MISSING.INI does not exist"},
+      {{"."}, ". is not a regular file"},
+  };
+  for (const ArgumentCase& c : cases) {
+    const CheckRun run = RunOn(Job(Bread("POSITION01")), c.arguments);
+    EXPECT_EQ(run.ExitCode, 3) << c.error;
+    EXPECT_THAT(run.Errors, HasSubstr(c.error));
+    EXPECT_EQ(run.Out, "");
+  }
+}
+
+TEST(JobCheckArguments, HelpNamesTheOptions) {
+  const CheckRun run = RunOn("", {"--help"});
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_THAT(run.Out, HasSubstr("--rates"));
+  EXPECT_THAT(run.Out, HasSubstr("--old"));
+  EXPECT_THAT(run.Out, HasSubstr("--json"));
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include "jobcheck/printer_trial.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "substitute/decimal.h"
+#include "substitute/virtual_printer.h"
+
+namespace {
+
+constexpr const char* kZeroAmount = "0.00";
+
+// A printer on COM1 at 9600 baud with the rate table, a receipt open.
+void Prepare(sim::VirtualPrinter& printer, const std::array<std::string, 7>& rateTexts) {
+  for (std::size_t slot = 0; slot < rateTexts.size(); ++slot) printer.RateTexts[slot] = rateTexts[slot];
+  printer.OpenPort("COM1", 9600);
+  printer.BeginReceipt(0);
+}
+
+// A line of one piece whose price is its value: taken in any usable slot whenever the value is an amount.
+bool TakeStandIn(sim::VirtualPrinter& printer, unsigned char number, char letter, const std::string& value) {
+  TTransLine record{};
+  record.LineNumber = number;
+  record.Name = "X";
+  record.Quantity = "1";
+  record.VatLetter = static_cast<unsigned char>(letter);
+  record.Price = value.c_str();
+  record.Value = value.c_str();
+  record.ZeroAmount = kZeroAmount;
+  return printer.AddLine(&record) == sim::kOk;
+}
+
+// The first slot in which a printer of the rate table takes a line; nothing when it takes none.
+std::optional<char> UsableLetter(const std::array<std::string, 7>& rateTexts) {
+  for (char letter = 'A'; letter <= 'G'; ++letter) {
+    sim::VirtualPrinter probe;
+    Prepare(probe, rateTexts);
+    if (TakeStandIn(probe, 1, letter, "0")) return letter;
+  }
+  return std::nullopt;
+}
+
+// The value a line states, in hundredths, when it is an amount the running sum can still take.
+std::optional<std::int64_t> StatedHundredths(const std::string& value, std::int64_t sumSoFar) {
+  const std::optional<sim::Decimal> number = sim::ParseDecimal(value);
+  const std::optional<std::int64_t> hundredths = number ? sim::ExactHundredths(*number) : std::nullopt;
+  if (!hundredths || *hundredths > std::numeric_limits<std::int64_t>::max() - sumSoFar) return std::nullopt;
+  return hundredths;
+}
+
+// Puts the refused line into the open receipt as if the printer had taken it, with the value it states: the
+// whole receipt is handed back to the printer, which costs a copy of its lines.
+void RestoreWithRefusedLine(sim::VirtualPrinter& printer, const CheckedLine& line, bool& everyValueCounted) {
+  std::vector<sim::ReceiptLine> taken = printer.Lines();
+  const std::optional<std::int64_t> hundredths = StatedHundredths(line.Planned.Value, printer.RunningSumHundredths());
+  everyValueCounted = everyValueCounted && hundredths.has_value();
+  // A completed receipt is booked by slot, so the stand-in needs a slot's letter even when the line had none.
+  const bool slotLetter = line.RateLetter >= 'A' && line.RateLetter <= 'G';
+  taken.push_back({line.Name, line.Planned.Quant, line.Planned.Price, line.Planned.Value,
+                   slotLetter ? line.RateLetter : 'A', hundredths.value_or(0)});
+  printer.RestoreReceipt(true, std::move(taken));
+}
+
+// After a refused line the printer must expect the next number and hold the line's value for the total: a
+// stand-in line of that value does it at once; a value that is no amount counts as 0; without a usable slot the
+// receipt is restored.
+void TakeRefusedLine(sim::VirtualPrinter& printer, const CheckedLine& line, std::optional<char> usableLetter,
+                     bool& everyValueCounted) {
+  if (!usableLetter) return RestoreWithRefusedLine(printer, line, everyValueCounted);
+  if (TakeStandIn(printer, line.Planned.Number, *usableLetter, line.Planned.Value)) return;
+  everyValueCounted = false;
+  if (!TakeStandIn(printer, line.Planned.Number, *usableLetter, "0")) {
+    RestoreWithRefusedLine(printer, line, everyValueCounted);
+  }
+}
+
+// The printer's answer to the end of the receipt, in the command set's own way.
+int EndOnPrinter(sim::VirtualPrinter& printer, const std::string& total, const std::string& receiptId,
+                 bool oldCommandSet) {
+  if (oldCommandSet) {
+    TTransExit exit{};
+    exit.Mode = 1;
+    exit.Code = "101";
+    exit.ZeroAmount = kZeroAmount;
+    exit.Amount = total.c_str();
+    return printer.ExitReceipt(&exit);
+  }
+  TTransEnd end{};
+  end.Flag = 1;
+  end.ReceiptId = receiptId.c_str();
+  end.Amount = total.c_str();
+  end.SecondAmount = total.c_str();
+  return printer.EndReceipt(&end);
+}
+
+}  // namespace
+
+TTransLine TransLineOf(const CheckedLine& line) {
+  TTransLine record{};
+  record.LineNumber = line.Planned.Number;
+  record.Name = line.Name.c_str();
+  record.Quantity = line.Planned.Quant.c_str();
+  record.VatLetter = static_cast<unsigned char>(line.RateLetter);
+  record.Price = line.Planned.Price.c_str();
+  record.Value = line.Planned.Value.c_str();
+  record.ZeroAmount = kZeroAmount;
+  return record;
+}
+
+PrinterAnswers TryOnPrinter(const std::vector<CheckedLine>& lines, const std::string& total,
+                            const std::string& receiptId, const std::array<std::string, 7>& rateTexts,
+                            bool oldCommandSet) {
+  sim::VirtualPrinter printer;
+  Prepare(printer, rateTexts);
+  const std::optional<char> usableLetter = UsableLetter(rateTexts);
+  PrinterAnswers answers;
+  answers.LineErrors.reserve(lines.size());
+  for (const CheckedLine& line : lines) {
+    const TTransLine record = TransLineOf(line);
+    const bool taken = printer.AddLine(&record) == sim::kOk;
+    answers.LineErrors.push_back(taken ? 0 : printer.ErrorNumber);
+    if (!taken) TakeRefusedLine(printer, line, usableLetter, answers.EveryValueCounted);
+  }
+  answers.SumOfValues = sim::AmountText(printer.RunningSumHundredths());
+  if (EndOnPrinter(printer, total, receiptId, oldCommandSet) != sim::kOk) answers.TotalError = printer.ErrorNumber;
+  return answers;
+}

@@ -1,0 +1,16 @@
+// A job file's check shown to a host developer: as plain text, or as one JSON document (both UTF-8).
+#ifndef JOBCHECK_REPORT_OUTPUT_H
+#define JOBCHECK_REPORT_OUTPUT_H
+
+#include <ostream>
+
+#include "jobcheck/job_report.h"
+
+// The receipt (identifier, archive name, one row per line in sending order, the total) and the findings, errors
+// first; control bytes in job texts shown as \xNN.
+void WriteTextReport(const JobReport& report, std::ostream& out);
+
+// The same as one JSON document.
+void WriteJsonReport(const JobReport& report, std::ostream& out);
+
+#endif  // JOBCHECK_REPORT_OUTPUT_H

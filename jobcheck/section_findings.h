@@ -1,0 +1,33 @@
+// Traps in the job file's sections and keys: sections and keys the reader ignores as repeated, positions the
+// driver never sends, and positions printed in another order than their numbers say.
+#ifndef JOBCHECK_SECTION_FINDINGS_H
+#define JOBCHECK_SECTION_FINDINGS_H
+
+#include <string>
+#include <vector>
+
+#include "jobcheck/job_report.h"
+#include "jobcheck/scratch_copy.h"
+#include "jobfile/receipt_plan.h"
+#include "platform/ini_file.h"
+
+// The sections that count, in file order: the first of each name, spelled as the section list keeps it.
+std::vector<std::string> CountingSections(const TIniFile& job);
+
+// Each section after the first of its name (names compared without regard to letter case): an error.
+void FindRepeatedSections(const TIniFile& job, std::vector<Finding>& findings);
+
+// Each key after the first of its name in a section that counts: an error when its value differs from the
+// first one's, a warning when it is the same. The later keys' values are read from copies without the keys
+// before them (bytes: the job file's).
+void FindRepeatedKeys(const TIniFile& job, const std::string& bytes, ScratchCopies& copies,
+                      std::vector<Finding>& findings);
+
+// The section that ends the list of positions, the positions it hides, and sections named like positions
+// in other letter case: errors, as the driver sends none of them.
+void FindUnsentPositions(const TIniFile& job, const ReceiptPlan& plan, std::vector<Finding>& findings);
+
+// A warning when the positions' numbers (the digits after "POSITION") are not in ascending order on paper.
+void FindOrderTrap(const ReceiptPlan& plan, std::vector<Finding>& findings);
+
+#endif  // JOBCHECK_SECTION_FINDINGS_H
