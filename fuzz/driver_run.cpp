@@ -364,16 +364,16 @@ std::string Trimmed(std::string text) {
 // copied as read; what a reader makes of it again (blanks, quotes) is the reader's.
 bool CodeLineHolds(const std::string& code) {
   const std::string text = fuzz::ReadFile("STATUS.INI").value_or("");
+  // Lines end at LF, CR or CR LF, as the reader ends them.
   for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    std::string line = text.substr(start, end - start);
-    if (line.ends_with('\r')) line.pop_back();
+    const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+    const std::string line = text.substr(start, end - start);
     const std::size_t equals = line.find('=');
     if (equals != std::string::npos && CompareNames(Trimmed(line.substr(0, equals)), "CODE") == 0 &&
         line.substr(equals + 1) == code) {
       return true;
     }
-    start = end + 1;
+    start = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
   }
   return false;
 }

@@ -4,14 +4,19 @@
 # build directory (what it finds stays there, never in the repository). Fails on any crash, leak, hang or broken
 # invariant.
 #
-# Usage: tools/fuzz.sh [SECONDS_PER_TARGET]     (default 60: about 8 to 10 minutes with the build)
+# Usage: tools/fuzz.sh [SECONDS_PER_TARGET [SEED]]     (default 60: about 8 to 10 minutes with the build)
+# A SEED makes libFuzzer's mutations repeatable, so that what one run found the next finds again; without one
+# each run searches anew.
 set -uo pipefail
 
 seconds=${1:-60}
-if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
-  echo "usage: $0 [SECONDS_PER_TARGET]" >&2
+seed=${2:-}
+if ! [[ $seconds =~ ^[1-9][0-9]*$ && $seed =~ ^[0-9]*$ ]]; then
+  echo "usage: $0 [SECONDS_PER_TARGET [SEED]]" >&2
   exit 2
 fi
+seed_option=()
+[[ -n $seed ]] && seed_option=(-seed="$seed")
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
@@ -63,7 +68,7 @@ fuzz_target() {
   cp -n "$root/fuzz/corpus/$target"/* "$corpus"/ 2>/dev/null
   local dictionary=()
   [[ -f $root/fuzz/$target.dict ]] && dictionary=(-dict="$root/fuzz/$target.dict")
-  "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${seed_option[@]}" \
     -artifact_prefix="$findings/" "${dictionary[@]}" "$corpus" >"$log" 2>&1
   local status=$?
 
