@@ -128,18 +128,27 @@ int MyStatusRequest() {
 
 int MyTransHeader(unsigned char header) { return LBTRSHDR(header); }
 
-int MyTransLine(unsigned char lineNumber, const std::string& name, const std::string& quantity,
-                const std::string& price, const std::string& value, char vatLetter) {
-  const std::string shortName = name.substr(0, 40);
+std::string SentName(const std::string& name) { return name.substr(0, 40); }
+
+TTransLine LineRecordOf(unsigned char lineNumber, const std::string& sentName, const std::string& quantity,
+                        const std::string& price, const std::string& value, char vatLetter) {
   static const std::string kZeroAmount = "0.00";
   TTransLine line{};
   line.LineNumber = lineNumber;
-  line.Name = shortName.c_str();
+  line.Name = sentName.c_str();
   line.Quantity = quantity.c_str();
   line.VatLetter = static_cast<unsigned char>(vatLetter);
   line.Price = price.c_str();
   line.Value = value.c_str();
   line.ZeroAmount = kZeroAmount.c_str();
+  return line;
+}
+
+int MyTransLine(unsigned char lineNumber, const std::string& name, const std::string& quantity,
+                const std::string& price, const std::string& value, char vatLetter) {
+  const std::string shortName = SentName(name);
+  TTransLine line =
+      LineRecordOf(lineNumber, shortName, quantity, price, value, vatLetter);  // the library takes it non-const
   // One line per position: built in one buffer, as a receipt may have thousands of them.
   std::string logLine(NewHomologation ? "(NH) Linia paragonu: " : "(SH) Linia paragonu: ");
   logLine.reserve(logLine.size() + 8 + name.size() + quantity.size() + price.size() + value.size());

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "command/run_state.h"
+#include "command/thermal_service_library.h"
 #include "platform/text_file.h"
 
 // Appends the text and CR LF to the log when logging is on; throws FileError when the write fails.
@@ -50,7 +51,13 @@ int MyReadRates(std::array<std::string, 7>& rates);
 int MyStatusRequest();
 // LBTRSHDR: opens the transaction.
 int MyTransHeader(unsigned char header);
-// One receipt line (LBTRSLN or O_LBTRSLN by the command set); the name goes cut to 40 bytes, whole into the
+// The name as a line record carries it: its first 40 bytes.
+std::string SentName(const std::string& name);
+// The line record as the line commands take it, the zero amount "0.00"; its texts point into the arguments, which
+// must outlive it.
+TTransLine LineRecordOf(unsigned char lineNumber, const std::string& sentName, const std::string& quantity,
+                        const std::string& price, const std::string& value, char vatLetter);
+// One receipt line (LBTRSLN or O_LBTRSLN by the command set); the name goes cut as SentName, whole into the
 // log. Throws FileError when the log cannot be written (the line is then not sent).
 int MyTransLine(unsigned char lineNumber, const std::string& name, const std::string& quantity,
                 const std::string& price, const std::string& value, char vatLetter);

@@ -18,9 +18,6 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 
-// What the reader takes of a value (platform/ini_file.h); the reader does not offer the number itself.
-constexpr std::size_t kReaderValueBytes = 2047;
-
 constexpr std::size_t kNulLinesShown = 20;
 
 constexpr std::array<std::string_view, 18> kPolishLettersInUtf8 = {"ą", "ć", "ę", "ł", "ń", "ó", "ś", "ź", "ż",
@@ -185,9 +182,9 @@ void FindValueTraps(const TIniFile& job, const std::string& bytes, const std::ve
       if (auto found = Utf8Letters(section, value.Key, value.Value, line == printed.end() ? nullptr : line->second)) {
         findings.push_back(std::move(*found));
       }
-      if (value.Value.size() == kReaderValueBytes && ReadValueWasCut(bytes, value.Value)) {
+      if (value.Value.size() == kIniValueBytes && ReadValueWasCut(bytes, value.Value)) {
         findings.push_back(Found(FindingKind::Error, "value-cut", section, value.Key,
-                                 "the value is longer than the " + std::to_string(kReaderValueBytes) +
+                                 "the value is longer than the " + std::to_string(kIniValueBytes) +
                                      " bytes the reader takes; the rest is dropped"));
       }
     }

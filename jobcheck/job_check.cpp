@@ -6,7 +6,7 @@
 #include <exception>
 #include <optional>
 
-#include "jobcheck/job_inspection.h"
+#include "jobcheck/job_checker.h"
 #include "jobcheck/report_output.h"
 #include "platform/file_system.h"
 #include "substitute/virtual_printer.h"

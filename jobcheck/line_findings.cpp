@@ -3,33 +3,30 @@
 #include <algorithm>
 #include <optional>
 
+#include "command/thermal_func.h"
 #include "jobcheck/finding_text.h"
 #include "jobfile/job_file.h"
 #include "platform/name_compare.h"
 #include "substitute/decimal.h"
 #include "substitute/paper_roll.h"
+#include "substitute/virtual_printer.h"
 
 namespace {
-
-// MyTransLine sends the first 40 bytes of a name (command/thermal_func.cpp).
-constexpr std::size_t kSentNameBytes = 40;
-
-constexpr unsigned char kBadVatError = 18;
 
 constexpr std::array<const char*, 4> kNeededKeys = {"DESCR", "QUANT", "PRICE", "VALUE"};
 
 // The key whose text the printer finds fault with, for its error numbers of a line.
 std::string KeyOfPrinterError(unsigned char errorNumber) {
   switch (errorNumber) {
-    case 16:
+    case sim::kErrBadName:
       return "DESCR";
-    case 17:
+    case sim::kErrBadQuantity:
       return "QUANT";
-    case 18:
+    case sim::kErrBadVat:
       return "VAT";
-    case 19:
+    case sim::kErrBadPrice:
       return "PRICE";
-    case 20:
+    case sim::kErrBadValue:
       return "VALUE";
     default:
       return "";
@@ -51,17 +48,17 @@ bool HasKey(const TIniFile& job, const std::string& section, const std::string& 
 }
 
 Finding VatWithoutSlot(const CheckedLine& line, const RateTexts& rates) {
-  const std::string refused = ", which the printer refuses (" + PrinterAnswerText(kBadVatError) + ")";
+  const std::string refused = ", which the printer refuses (" + PrinterAnswerText(sim::kErrBadVat) + ")";
   if (line.Planned.Vat.empty()) {
     return Found(FindingKind::Error, "vat-unknown", line.Planned.Section, "VAT",
-                 "no VAT: the line is sent with the rate letter \"|\"" + refused, kBadVatError);
+                 "no VAT: the line is sent with the rate letter \"|\"" + refused, sim::kErrBadVat);
   }
   const bool comma = line.Planned.Vat.find(',') != std::string::npos;
   return Found(FindingKind::Error, "vat-unknown", line.Planned.Section, "VAT",
                Quoted(line.Planned.Vat) + " is no rate of the driver's table (" + RateTableText(rates.Driver) +
                    (comma ? "; the decimal point is \".\"" : "") + "): the line is sent with the rate letter \"|\"" +
                    refused,
-               kBadVatError);
+               sim::kErrBadVat);
 }
 
 Finding MissingKey(const CheckedLine& line, const std::string& key) {
@@ -117,10 +114,11 @@ void FindTrimmedAmount(const CheckedLine& line, const std::vector<std::string>& 
 }
 
 void FindCutName(const CheckedLine& line, std::vector<Finding>& findings) {
-  if (line.Planned.Descr.size() <= kSentNameBytes) return;
+  if (line.Name.size() == line.Planned.Descr.size()) return;
   findings.push_back(Found(FindingKind::Warning, "name-cut", line.Planned.Section, "DESCR",
                            "the name has " + std::to_string(line.Planned.Descr.size()) +
-                               " bytes; the printer gets the first 40: \"" + sim::MazoviaToUtf8(line.Name) + "\""));
+                               " bytes; the printer gets the first " + std::to_string(line.Name.size()) + ": \"" +
+                               sim::MazoviaToUtf8(line.Name) + "\""));
 }
 
 void FindTrapsOfLine(const CheckedLine& line, const std::vector<std::string>& pairs, const RateTexts& rates,
@@ -148,7 +146,7 @@ std::vector<CheckedLine> CheckedLinesOf(const ReceiptPlan& plan, const RateTable
   std::vector<CheckedLine> lines;
   lines.reserve(plan.Lines.size());
   for (const PlannedLine& planned : plan.Lines) {
-    lines.push_back({planned, planned.Descr.substr(0, kSentNameBytes), RateLetterOf(planned.Vat, rates)});
+    lines.push_back({planned, SentName(planned.Descr), RateLetterOf(planned.Vat, rates)});
   }
   return lines;
 }

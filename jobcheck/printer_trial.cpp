@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "command/thermal_func.h"
 #include "substitute/decimal.h"
 #include "substitute/virtual_printer.h"
 
@@ -21,14 +22,9 @@ void Prepare(sim::VirtualPrinter& printer, const std::array<std::string, 7>& rat
 
 // A line of one piece whose price is its value: taken in any usable slot whenever the value is an amount.
 bool TakeStandIn(sim::VirtualPrinter& printer, unsigned char number, char letter, const std::string& value) {
-  TTransLine record{};
-  record.LineNumber = number;
-  record.Name = "X";
-  record.Quantity = "1";
-  record.VatLetter = static_cast<unsigned char>(letter);
-  record.Price = value.c_str();
-  record.Value = value.c_str();
-  record.ZeroAmount = kZeroAmount;
+  static const std::string kName = "X";
+  static const std::string kOnePiece = "1";
+  const TTransLine record = LineRecordOf(number, kName, kOnePiece, value, value, letter);
   return printer.AddLine(&record) == sim::kOk;
 }
 
@@ -98,15 +94,8 @@ int EndOnPrinter(sim::VirtualPrinter& printer, const std::string& total, const s
 }  // namespace
 
 TTransLine TransLineOf(const CheckedLine& line) {
-  TTransLine record{};
-  record.LineNumber = line.Planned.Number;
-  record.Name = line.Name.c_str();
-  record.Quantity = line.Planned.Quant.c_str();
-  record.VatLetter = static_cast<unsigned char>(line.RateLetter);
-  record.Price = line.Planned.Price.c_str();
-  record.Value = line.Planned.Value.c_str();
-  record.ZeroAmount = kZeroAmount;
-  return record;
+  return LineRecordOf(line.Planned.Number, line.Name, line.Planned.Quant, line.Planned.Price, line.Planned.Value,
+                      line.RateLetter);
 }
 
 PrinterAnswers TryOnPrinter(const std::vector<CheckedLine>& lines, const std::string& total,

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr size_t kMaxValueBytes = 2047;
 constexpr const char* kLineEnd = "\r\n";
 
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -356,7 +355,7 @@ class IniDocument {
     return found ? FindKeyIn(*found, key) : nullptr;
   }
 
-  std::string_view ValueOf(const Key& key) const { return Unquoted(View(key.value)).substr(0, kMaxValueBytes); }
+  std::string_view ValueOf(const Key& key) const { return Unquoted(View(key.value)).substr(0, kIniValueBytes); }
 
   Span SpanOf(std::string_view piece) const { return {static_cast<size_t>(piece.data() - text_.data()), piece.size()}; }
   std::string_view View(Span span) const { return std::string_view(text_).substr(span.pos, span.len); }

@@ -24,6 +24,9 @@
 
 #include "platform/file_system.h"
 
+// What a value read is cut to, in bytes.
+inline constexpr std::size_t kIniValueBytes = 2047;
+
 class TIniFile {
  public:
   // path is given as the run names it, e.g. ".\STATUS.INI"; it resolves against the working directory at each query.

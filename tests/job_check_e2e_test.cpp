@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "jobcheck/job_inspection.h"
+#include "jobcheck/job_checker.h"
 #include "jobcheck/printer_trial.h"
 #include "substitute/journal_format.h"
 #include "tests/e2e_support.h"

@@ -1,7 +1,7 @@
 // The check of one job file: the receipt the driver would send for it, read with the driver's own rules, tried
 // on an in-process virtual printer, and every trap found in the file.
-#ifndef JOBCHECK_JOB_INSPECTION_H
-#define JOBCHECK_JOB_INSPECTION_H
+#ifndef JOBCHECK_JOB_CHECKER_H
+#define JOBCHECK_JOB_CHECKER_H
 
 #include <array>
 #include <string>
@@ -17,4 +17,4 @@ struct CheckOptions {
 // std::runtime_error or std::filesystem::filesystem_error when a copy needed for the check cannot be written.
 JobReport CheckJob(const std::string& path, const std::string& bytes, const CheckOptions& options);
 
-#endif  // JOBCHECK_JOB_INSPECTION_H
+#endif  // JOBCHECK_JOB_CHECKER_H

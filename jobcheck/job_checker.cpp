@@ -1,4 +1,4 @@
-#include "jobcheck/job_inspection.h"
+#include "jobcheck/job_checker.h"
 
 #include <algorithm>
 
