@@ -11,8 +11,7 @@ grep -q 'RUNPATH.*\[\$ORIGIN/\.\./lib\]' <<<"$dynamic" || { echo "driver has no 
 if grep -q '(RPATH)' <<<"$dynamic"; then echo "driver has an RPATH"; exit 1; fi
 grep -q 'SONAME.*\[libThermalServiceLibrary\.so\]' <<<"$(readelf -d "$library")" || { echo "library soname is not libThermalServiceLibrary.so"; exit 1; }
 exported=$(nm -D --defined-only "$library" | awk '$2 != "A" { print $3 }' | sort)
-expected=$(printf '%s\n' Port_Open Port_Close LBSERM ErrorMessage SetTimeoutDialogFunc GetStatus_Printer \
-  GetStatus_CashRegister LBERNRQ LBFSTRQ O_LBFSTRQ LBTRSHDR LBTRSLN O_LBTRSLN LBTRXEND1 LBTREXIT_A LBTREXITCAN | sort)
+expected=$(sort "$(dirname "$0")/library-entry-points.txt")  # the sixteen names of the printer library
 if [ "$exported" != "$expected" ]; then
   echo "library exports other than the sixteen entry points:"
   diff <(echo "$expected") <(echo "$exported") || true

@@ -11,8 +11,7 @@ libraries=$(grep -c 'DLL Name: ThermalServiceLibrary.dll' <<<"$headers" || true)
 [ "$libraries" = 1 ] || { echo "$program imports ThermalServiceLibrary.dll $libraries times"; exit 1; }
 
 imported=$(sed -n '/DLL Name: ThermalServiceLibrary.dll/,/^$/p' <<<"$headers" | awk 'NR > 2 && NF >= 3 { print $3 }' | sort)
-expected=$(printf '%s\n' Port_Open Port_Close LBSERM ErrorMessage SetTimeoutDialogFunc GetStatus_Printer \
-  GetStatus_CashRegister LBERNRQ LBFSTRQ O_LBFSTRQ LBTRSHDR LBTRSLN O_LBTRSLN LBTRXEND1 LBTREXIT_A LBTREXITCAN | sort)
+expected=$(sort "$(dirname "$0")/library-entry-points.txt")  # the sixteen names of the printer library
 if [ "$imported" != "$expected" ]; then
   echo "$program imports from ThermalServiceLibrary.dll:"
   diff <(echo "$expected") <(echo "$imported") || true
