@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# The packages that cpack made in a build directory hold what a till needs, where it needs it:
-# Linux: bin/fiscal-driver finding lib/libThermalServiceLibrary.so (the virtual printer) through its RUNPATH,
-# and bin/fiscal-job-check checking the sample;
+# The packages that cpack made in a build directory hold what a till needs, where it needs it, and never make a
+# till print on the virtual printer.
+# Linux (each .deb, each .tar.gz and `cmake --install` of each component): the driver package holds the driver
+# and no printer library, so alone it does not start (the loader's exit code 127, no file written); the virtual
+# printer package keeps its library in a folder that neither the system's loader nor the driver's RUNPATH
+# searches, so the driver prints on it only with that folder on LD_LIBRARY_PATH; its fiscal-job-check checks the
+# sample. Each .deb passes lintian without errors.
 # Windows: fiscal-driver.exe alone at the top, the virtual printer's DLL and the tools only in virtual-printer/.
 #   tools/check-packages.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: check-packages.sh BUILD_DIR}
 shopt -s nullglob
 zips=("$build"/fiscal-driver-*.zip)
-tars=("$build"/fiscal-driver-*.tar.gz)
-debs=("$build"/fiscal-driver_*.deb)
 
 if [ ${#zips[@]} -gt 0 ]; then
   listing=$(unzip -Z1 "${zips[0]}" | sed 's|^[^/]*/||')
@@ -23,24 +25,98 @@ if [ ${#zips[@]} -gt 0 ]; then
   exit 0
 fi
 
-[ ${#tars[@]} -gt 0 ] && [ ${#debs[@]} -gt 0 ] || { echo "$build: no .tar.gz and .deb"; exit 1; }
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+driver_deb=("$build"/fiscal-driver_"$version"_*.deb)
+printer_deb=("$build"/fiscal-driver-virtual-printer_"$version"_*.deb)
+driver_tgz=$build/fiscal-driver-$version-Linux.tar.gz
+printer_tgz=$build/fiscal-driver-virtual-printer-$version-Linux.tar.gz
+for package in "${driver_deb[@]:-no driver .deb}" "${printer_deb[@]:-no virtual printer .deb}" "$driver_tgz" "$printer_tgz"; do
+  [ -f "$package" ] || { echo "$build: $package missing"; exit 1; }
+done
+
 script=$PWD/examples/virtual-printer.script
-unpacked=$(mktemp -d)
-trap 'rm -rf "$unpacked"' EXIT
-dpkg-deb -x "${debs[0]}" "$unpacked/deb"
-mkdir "$unpacked/tgz" && tar -xzf "${tars[0]}" -C "$unpacked/tgz" --strip-components=1
-for root in "$unpacked/deb/usr" "$unpacked/tgz"; do
-  [ -x "$root/bin/fiscal-driver" ] && [ -f "$root/lib/libThermalServiceLibrary.so" ] || { echo "$root: files missing"; exit 1; }
-  work=$(mktemp -d -p "$unpacked")
-  cp examples/PARAGON.INI "$work/"
-  (cd "$work" && env -u LD_LIBRARY_PATH THERMAL_SIM_SCRIPT="$script" "$root/bin/fiscal-driver" 1)
-  grep -q '^ERROR=0' "$work/STATUS.INI" || { echo "$root: the installed driver did not print the sample"; exit 1; }
-  # The sample's amounts carry zeros that the driver drops: warnings only, exit code 1.
+sample=$PWD/examples/PARAGON.INI
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "$*"; exit 1; }
+
+# The folders where the system's loader finds libraries by itself.
+loader_folders() {
+  echo /lib /usr/lib /lib64 /usr/lib64 /usr/local/lib
+  gcc -print-multiarch 2>/dev/null | sed 's|.*|/lib/& /usr/lib/&|'
+  cat /etc/ld.so.conf /etc/ld.so.conf.d/*.conf 2>/dev/null | grep -v -e '^#' -e '^include' || true
+}
+
+# Runs the installed driver of root on the sample in a scratch directory; prints the exit code and STATUS.INI.
+run_driver() {
+  local root=$1 work
+  work=$(mktemp -d -p "$scratch")
+  cp "$sample" "$work/"
+  shift
   set +e
-  checked=$(cd "$work" && "$root/bin/fiscal-job-check" PARAGON.INI)
+  (cd "$work" && env -u LD_LIBRARY_PATH THERMAL_SIM_SCRIPT="$script" "$@" "$root/bin/fiscal-driver" 1 2>/dev/null)
+  echo "exit $?"
+  set -e
+  [ -f "$work/STATUS.INI" ] && cat "$work/STATUS.INI"
+  return 0
+}
+
+# Checks one installed pair: the driver's tree alone, then with the virtual printer's unpacked over it.
+# prefix is where the tree stands once installed (/usr for the .deb), to hold it against the loader's folders.
+check_pair() {
+  local name=$1 root=$2 printer_root=$3 prefix=$4
+  [ -x "$root/bin/fiscal-driver" ] || fail "$name: no bin/fiscal-driver"
+  [ -f "$root/share/doc/fiscal-driver/README.md" ] || fail "$name: no README.md"
+  local libraries
+  libraries=$(find "$root" -name '*ThermalServiceLibrary*')
+  [ -z "$libraries" ] || fail "$name: the driver package holds a printer library: $libraries"
+  local alone
+  alone=$(run_driver "$root")
+  [ "$alone" = "exit 127" ] || fail "$name: the driver without a printer library: $alone (expected exit 127 and no STATUS.INI)"
+
+  local library=lib/fiscal-driver/virtual-printer/libThermalServiceLibrary.so
+  [ -f "$printer_root/$library" ] || fail "$name: no $library in the virtual printer package"
+  [ "$(find "$printer_root" -name '*ThermalServiceLibrary*' | wc -l)" -eq 1 ] || fail "$name: more than one printer library"
+  for folder in $(loader_folders) "$prefix/lib"; do
+    [ "$prefix/$(dirname "$library")" != "$folder" ] || fail "$name: the virtual printer's library is in $folder"
+  done
+  [ -x "$printer_root/bin/virtual-printer" ] && [ -x "$printer_root/bin/fiscal-job-check" ] || fail "$name: tools missing"
+
+  cp -a "$printer_root/." "$root/"
+  local together
+  together=$(run_driver "$root")
+  [ "$together" = "exit 127" ] || fail "$name: the driver found the virtual printer by itself: $together"
+  together=$(run_driver "$root" LD_LIBRARY_PATH="$root/$(dirname "$library")")
+  grep -q $'^ERROR=0\r$' <<<"$together" || fail "$name: the driver did not print the sample on the virtual printer: $together"
+
+  # The sample's amounts carry zeros that the driver drops: warnings only, exit code 1.
+  local checked code
+  set +e
+  checked=$(cd "$(dirname "$sample")" && "$root/bin/fiscal-job-check" PARAGON.INI)
   code=$?
   set -e
   [ $code -eq 1 ] && grep -q '^Receipt identifier: 000123$' <<<"$checked" ||
-    { echo "$root: the installed fiscal-job-check did not check the sample (exit $code)"; exit 1; }
+    fail "$name: the installed fiscal-job-check did not check the sample (exit $code)"
+  echo "$name: as promised"
+}
+
+mkdir -p "$scratch/deb-driver" "$scratch/deb-printer" "$scratch/tgz-driver" "$scratch/tgz-printer"
+dpkg-deb -x "${driver_deb[0]}" "$scratch/deb-driver"
+dpkg-deb -x "${printer_deb[0]}" "$scratch/deb-printer"
+check_pair "${driver_deb[0]##*/}, ${printer_deb[0]##*/}" "$scratch/deb-driver/usr" "$scratch/deb-printer/usr" /usr
+tar -xzf "$driver_tgz" -C "$scratch/tgz-driver" --strip-components=1
+tar -xzf "$printer_tgz" -C "$scratch/tgz-printer" --strip-components=1
+check_pair "${driver_tgz##*/}, ${printer_tgz##*/}" "$scratch/tgz-driver" "$scratch/tgz-printer" /opt/fiscal-driver
+cmake --install "$build" --component driver --prefix "$scratch/install-driver" >/dev/null
+cmake --install "$build" --component virtual_printer --prefix "$scratch/install-printer" >/dev/null
+check_pair "cmake --install (components driver, virtual_printer)" "$scratch/install-driver" "$scratch/install-printer" \
+  /usr/local
+
+for deb in "${driver_deb[0]}" "${printer_deb[0]}"; do
+  for file in copyright changelog.gz; do
+    dpkg-deb -c "$deb" | grep -q "/usr/share/doc/$(dpkg-deb -f "$deb" Package)/$file\$" || fail "$deb: no $file"
+  done
+  if dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qx './triggers'; then fail "$deb: runs a trigger (ldconfig)"; fi
+  echo "== lintian ${deb##*/}"
+  lintian --fail-on error "$deb" || fail "$deb: lintian found errors"
 done
-echo "${debs[0]}, ${tars[0]}: as promised"

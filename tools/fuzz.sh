@@ -23,7 +23,7 @@ build=$root/build-fuzz
 targets=(ini_read ini_write name_compare trim_amount decimal mazovia driver_run)
 
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DFISCAL_FUZZ=ON \
-  -DFISCAL_TESTS=OFF -DFISCAL_BENCHMARKS=OFF >/dev/null || exit 1
+  -DFISCAL_TESTS=OFF -DFISCAL_BENCHMARKS=OFF -DFISCAL_WERROR=ON >/dev/null || exit 1
 cmake --build "$build" -j"$(nproc)" --target fuzz_targets || exit 1
 
 # Every status write is flushed to disk: scratch files go to memory when the machine has a tmpfs. A crashing
