@@ -111,13 +111,13 @@ TEST_F(WrapperTest, ReadRatesOldSetTakesAsManyTextsAsTheCountSays) {
   sim::Printer().OldRateCount = 3;
   std::array<std::string, 7> rates{"", "", "", "", "", "", "kept"};
   EXPECT_EQ(MyReadRates(rates), 0);
-  EXPECT_EQ(rates, (std::array<std::string, 7>{"22.00", "07.00", "00.00", "", "", "", "kept"}));
+  EXPECT_EQ(rates, (std::array<std::string, 7>{"23.00", "08.00", "05.00", "", "", "", "kept"}));
   sim::Printer().OldRateCount = 9;
   EXPECT_EQ(MyReadRates(rates), 0);
   EXPECT_EQ(rates[5], "**.**");
   EXPECT_EQ(rates[6], "kept");
-  EXPECT_THAT(LogLines(), ElementsAre("(SH) Odczyt stawek: 22.00*07.00*00.00***",
-                                      "(SH) Odczyt stawek: 22.00*07.00*00.00*03.00***.*****.**"));
+  EXPECT_THAT(LogLines(), ElementsAre("(SH) Odczyt stawek: 23.00*08.00*05.00***",
+                                      "(SH) Odczyt stawek: 23.00*08.00*05.00*00.00***.*****.**"));
 }
 
 TEST_F(WrapperTest, FailedRateQueryLeavesTheTextsAndLogsNothing) {

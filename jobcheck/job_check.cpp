@@ -34,8 +34,8 @@ int ArgumentError(std::ostream& errors, const std::string& problem) {
 void Describe(CLI::App& app, Arguments& arguments) {
   app.allow_windows_style_options(false);  // the same command line on every system
   app.add_option("--rates", arguments.rates,
-                 "The printer's rate table, slots A to G, as the printer reports them (\"22.00\", \"**.**\" for a "
-                 "slot not defined); by default the virtual printer's: 22.00 07.00 00.00 03.00 **.** **.** 100.00")
+                 "The printer's rate table, slots A to G, as the printer reports them (\"23.00\", \"**.**\" for a "
+                 "slot not defined); by default the virtual printer's: 23.00 08.00 05.00 00.00 **.** **.** 100.00")
       ->expected(7)
       ->type_name("A B C D E F G");
   app.add_flag("--old", arguments.old, "The old command set (driver argument s, S or sS): its rate query reads A to F");

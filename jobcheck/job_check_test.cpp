@@ -182,8 +182,8 @@ std::string Job(const std::string& positions, const std::string& total = "3.20")
 
 std::string Section(const std::string& name, const std::string& keys) { return "[" + name + "]\r\n" + keys; }
 
-// A line the printer takes: one loaf of bread at 3.20 and 22 %.
-const std::string kBread = "VAT=22\r\nDESCR=Chleb\r\nPRICE=3.20\r\nQUANT=1\r\nVALUE=3.20\r\n";
+// A line the printer takes: one loaf of bread at 3.20 and 23 %.
+const std::string kBread = "VAT=23\r\nDESCR=Chleb\r\nPRICE=3.20\r\nQUANT=1\r\nVALUE=3.20\r\n";
 
 std::string Bread(const std::string& section) { return Section(section, kBread); }
 
@@ -204,24 +204,24 @@ std::string Positions(int count, bool padded) {
 const char* const kOrderTrapOutput =
     "Job file: PARAGON.INI\n"
     "Command set: new\n"
-    "Rates as the driver reads them: A 22.00, B 07.00, C 00.00, D 03.00, E **.**, F **.**, G 100.00\n"
+    "Rates as the driver reads them: A 23.00, B 08.00, C 05.00, D 00.00, E **.**, F **.**, G 100.00\n"
     "Receipt identifier: 000123\n"
     "Run log archive: PARAGONY/LOG/000123.log\n"
     "\n"
     "Lines as the driver sends them:\n"
     "  No  Section     Name   Quantity  Price  Value  VAT  Rate  Printer\n"
-    "   1  POSITION1   Chleb  1         3.20   3.20   22   A     takes it\n"
-    "   2  POSITION10  Chleb  1         3.20   3.20   22   A     takes it\n"
-    "   3  POSITION11  Chleb  1         3.20   3.20   22   A     takes it\n"
-    "   4  POSITION12  Chleb  1         3.20   3.20   22   A     takes it\n"
-    "   5  POSITION2   Chleb  1         3.20   3.20   22   A     takes it\n"
-    "   6  POSITION3   Chleb  1         3.20   3.20   22   A     takes it\n"
-    "   7  POSITION4   Chleb  1         3.20   3.20   22   A     takes it\n"
-    "   8  POSITION5   Chleb  1         3.20   3.20   22   A     takes it\n"
-    "   9  POSITION6   Chleb  1         3.20   3.20   22   A     takes it\n"
-    "  10  POSITION7   Chleb  1         3.20   3.20   22   A     takes it\n"
-    "  11  POSITION8   Chleb  1         3.20   3.20   22   A     takes it\n"
-    "  12  POSITION9   Chleb  1         3.20   3.20   22   A     takes it\n"
+    "   1  POSITION1   Chleb  1         3.20   3.20   23   A     takes it\n"
+    "   2  POSITION10  Chleb  1         3.20   3.20   23   A     takes it\n"
+    "   3  POSITION11  Chleb  1         3.20   3.20   23   A     takes it\n"
+    "   4  POSITION12  Chleb  1         3.20   3.20   23   A     takes it\n"
+    "   5  POSITION2   Chleb  1         3.20   3.20   23   A     takes it\n"
+    "   6  POSITION3   Chleb  1         3.20   3.20   23   A     takes it\n"
+    "   7  POSITION4   Chleb  1         3.20   3.20   23   A     takes it\n"
+    "   8  POSITION5   Chleb  1         3.20   3.20   23   A     takes it\n"
+    "   9  POSITION6   Chleb  1         3.20   3.20   23   A     takes it\n"
+    "  10  POSITION7   Chleb  1         3.20   3.20   23   A     takes it\n"
+    "  11  POSITION8   Chleb  1         3.20   3.20   23   A     takes it\n"
+    "  12  POSITION9   Chleb  1         3.20   3.20   23   A     takes it\n"
     "Total: 38.40 (the printer takes it)\n"
     "\n"
     "Findings: no errors, 1 warning\n"
@@ -239,9 +239,10 @@ TEST(JobCheckText, UnpaddedPositionsShowTheOrderOnPaperAndByNumber) {
 std::string SampleJob() {
   return W(
       "[HEADER]\r\nCOMMENT 1=Paragon 000123\r\n"
-      "[POSITION01]\r\nVAT=22\r\nDESCR=Masło\r\nPRICE=4.500\r\nQUANT=2.000\r\nVALUE=9.000\r\nPTU=A\r\nINDEX=1001\r\n"
-      "[POSITION02]\r\nVAT=7\r\nDESCR=Śliwki\r\nPRICE=3.20\r\nQUANT=1.250\r\nVALUE=4.00\r\nPTU=B\r\nINDEX=1002\r\n"
-      "[FOOTER]\r\nTOTAL=13.000\r\n[DRIVER TEST]\r\nCODE=17\r\n");
+      "[POSITION01]\r\nVAT=23\r\nDESCR=Masło\r\nPRICE=4.500\r\nQUANT=2.000\r\nVALUE=9.000\r\nPTU=A\r\nINDEX=1001\r\n"
+      "[POSITION02]\r\nVAT=8\r\nDESCR=Śliwki\r\nPRICE=3.20\r\nQUANT=1.250\r\nVALUE=4.00\r\nPTU=B\r\nINDEX=1002\r\n"
+      "[POSITION03]\r\nVAT=ZW\r\nDESCR=Znaczek pocztowy\r\nPRICE=2.50\r\nQUANT=1\r\nVALUE=2.50\r\nPTU=G\r\nINDEX=1003\r\n"
+      "[FOOTER]\r\nTOTAL=15.500\r\n[DRIVER TEST]\r\nCODE=17\r\n");
 }
 
 TEST(JobCheckSample, IsTheExampleJobFile) {
@@ -258,20 +259,21 @@ TEST(JobCheckSample, TextReport) {
       run.Out,
       "Job file: PARAGON.INI\n"
       "Command set: new\n"
-      "Rates as the driver reads them: A 22.00, B 07.00, C 00.00, D 03.00, E **.**, F **.**, G 100.00\n"
+      "Rates as the driver reads them: A 23.00, B 08.00, C 05.00, D 00.00, E **.**, F **.**, G 100.00\n"
       "Receipt identifier: 000123\n"
       "Run log archive: PARAGONY/LOG/000123.log\n"
       "\n"
       "Lines as the driver sends them:\n"
-      "  No  Section     Name    Quantity  Price  Value  VAT  Rate  Printer\n"
-      "   1  POSITION01  Masło   2.000     4.50   9.00   22   A     takes it\n"
-      "   2  POSITION02  Śliwki  1.250     3.20   4.00   7    B     takes it\n"
-      "Total: 13.00 (the printer takes it)\n"
+      "  No  Section     Name              Quantity  Price  Value  VAT  Rate  Printer\n"
+      "   1  POSITION01  Masło             2.000     4.50   9.00   23   A     takes it\n"
+      "   2  POSITION02  Śliwki            1.250     3.20   4.00   8    B     takes it\n"
+      "   3  POSITION03  Znaczek pocztowy  1         2.50   2.50   ZW   G     takes it\n"
+      "Total: 15.50 (the printer takes it)\n"
       "\n"
       "Findings: no errors, 3 warnings\n"
       "  warning  [POSITION01] PRICE: \"4.500\" is sent as \"4.50\" (zeros after the second decimal are dropped)\n"
       "  warning  [POSITION01] VALUE: \"9.000\" is sent as \"9.00\" (zeros after the second decimal are dropped)\n"
-      "  warning  [FOOTER] TOTAL: \"13.000\" is sent as \"13.00\" (zeros after the second decimal are dropped)\n");
+      "  warning  [FOOTER] TOTAL: \"15.500\" is sent as \"15.50\" (zeros after the second decimal are dropped)\n");
   EXPECT_EQ(run.Errors, "");
   EXPECT_EQ(run.ExitCode, 1);
 }
@@ -288,7 +290,7 @@ TEST(JobCheckSample, JsonReport) {
   EXPECT_EQ(report["receiptId"].text, "000123");
   EXPECT_EQ(report["archiveFile"].text, "PARAGONY/LOG/000123.log");
   const std::vector<Json>& lines = report["lines"].items;
-  ASSERT_EQ(lines.size(), 2U);
+  ASSERT_EQ(lines.size(), 3U);
   std::vector<std::string> sent;
   for (const Json& line : lines) {
     sent.push_back(std::to_string(line["number"].number) + " " + line["section"].text + " " + line["name"].text + " " +
@@ -296,8 +298,9 @@ TEST(JobCheckSample, JsonReport) {
                    line["vat"].text + " " + line["rate"].text);
     EXPECT_EQ(line["printerError"].type, Json::Type::Null);
   }
-  EXPECT_THAT(sent, ElementsAre("1 POSITION01 Masło 2.000 4.50 9.00 22 A", "2 POSITION02 Śliwki 1.250 3.20 4.00 7 B"));
-  EXPECT_EQ(report["total"].text, "13.00");
+  EXPECT_THAT(sent, ElementsAre("1 POSITION01 Masło 2.000 4.50 9.00 23 A", "2 POSITION02 Śliwki 1.250 3.20 4.00 8 B",
+                                "3 POSITION03 Znaczek pocztowy 1 2.50 2.50 ZW G"));
+  EXPECT_EQ(report["total"].text, "15.50");
   EXPECT_EQ(report["totalPrinterError"].type, Json::Type::Null);
   std::vector<std::string> findings;
   for (const Json& finding : report["findings"].items) {
@@ -353,7 +356,7 @@ std::string Utf16(const std::string& ascii) {
   return bytes;
 }
 
-const std::vector<std::string> kOwnRates = {"--rates", "23.00", "08.00", "05.00", "00.00", "**.**", "**.**", "**.**"};
+const std::vector<std::string> kOwnRates = {"--rates", "22.00", "07.00", "00.00", "**.**", "**.**", "**.**", "**.**"};
 
 std::vector<JobCase> Cases() {
   const std::string lowerCaseEnd = Bread("POSITION1") + Bread("Position2") + Bread("POSITION3");
@@ -392,7 +395,7 @@ std::vector<JobCase> Cases() {
        {{"warning", "duplicate-key", "POSITION01", "DESCR"}},
        1},
       {"RepeatedKeyOtherValue",
-       Job(BreadWith("POSITION01", "VAT", "VAT=22\r\nvat=7")),
+       Job(BreadWith("POSITION01", "VAT", "VAT=23\r\nvat=8")),
        {},
        {{"error", "duplicate-key", "POSITION01", "vat"}},
        2},
@@ -418,19 +421,19 @@ std::vector<JobCase> Cases() {
        {},
        0},
       {"TrimmedAmounts",
-       Job(Section("POSITION01", "VAT=22\r\nDESCR=Chleb\r\nPRICE=3.200\r\nQUANT=1\r\nVALUE=3.2000\r\n"), "3.200"),
+       Job(Section("POSITION01", "VAT=23\r\nDESCR=Chleb\r\nPRICE=3.200\r\nQUANT=1\r\nVALUE=3.2000\r\n"), "3.200"),
        {},
        {{"warning", "amount-trimmed", "POSITION01", "PRICE"},
         {"warning", "amount-trimmed", "POSITION01", "VALUE"},
         {"warning", "amount-trimmed", "FOOTER", "TOTAL"}},
        1},
       {"VatOfNoSlot",
-       Job(BreadWith("POSITION01", "VAT", "VAT=5")),
+       Job(BreadWith("POSITION01", "VAT", "VAT=7")),
        {},
        {{"error", "vat-unknown", "POSITION01", "VAT"}},
        2},
       {"VatWithAComma",
-       Job(BreadWith("POSITION01", "VAT", "VAT=22,00")),
+       Job(BreadWith("POSITION01", "VAT", "VAT=23,00")),
        {},
        {{"error", "vat-unknown", "POSITION01", "VAT"}},
        2},
@@ -446,7 +449,7 @@ std::vector<JobCase> Cases() {
        {"--old"},
        {{"error", "vat-unknown", "POSITION01", "VAT"}},
        2},
-      {"RatesOfTheCommandLine", Job(BreadWith("POSITION01", "VAT", "VAT=23")), kOwnRates, {}, 0},
+      {"RatesOfTheCommandLine", Job(BreadWith("POSITION01", "VAT", "VAT=22")), kOwnRates, {}, 0},
       {"RatesOfTheCommandLineWithoutThatRate",
        Job(Bread("POSITION01")),
        kOwnRates,
@@ -474,7 +477,7 @@ std::vector<JobCase> Cases() {
        {{"error", "missing-key", "POSITION01", "VALUE"}},
        2},
       {"RefusedLinesStillCountTowardsTheTotal",
-       Job(BreadWith("POSITION01", "VAT", "VAT=5") + Bread("POSITION02"), "6.40"),
+       Job(BreadWith("POSITION01", "VAT", "VAT=7") + Bread("POSITION02"), "6.40"),
        {},
        {{"error", "vat-unknown", "POSITION01", "VAT"}},
        2},
@@ -494,7 +497,11 @@ std::vector<JobCase> Cases() {
        {},
        {{"warning", "no-receipt-id", "HEADER", "COMMENT 1"}},
        1},
-      {"NoPositions", Job("", "0"), {}, {{"warning", "no-positions", "", ""}}, 1},
+      {"NoPositions",  // the printer refuses to end a receipt without lines (23)
+       Job("", "0"),
+       {},
+       {{"error", "total-mismatch", "FOOTER", "TOTAL"}, {"warning", "no-positions", "", ""}},
+       2},
       {"StandardInOtherLetterCase",
        "[HEADER]\r\nCOMMENT 1=Paragon 000123\r\nSTANDARD=Mazovia\r\n" +
            BreadWith("POSITION01", "DESCR", W("DESCR=Masło")) + "[FOOTER]\r\nTOTAL=3.20\r\n",
@@ -531,6 +538,7 @@ std::vector<JobCase> Cases() {
        Utf16(Job(Bread("POSITION01"))),
        {},
        {{"error", "utf16", "", ""},
+        {"error", "total-mismatch", "FOOTER", "TOTAL"},
         {"warning", "no-receipt-id", "HEADER", "COMMENT 1"},
         {"warning", "no-positions", "", ""},
         {"warning", "no-total", "FOOTER", "TOTAL"}},

@@ -112,7 +112,7 @@ TEST_F(EntryPoints, JournalsASessionOfTheNewCommandSet) {
           "LBSERM(3) = 0",
           "GetStatus_Printer() = 0 -> [1,0,0]",
           "GetStatus_CashRegister() = 0 -> [0,0,0,0]",
-          R"(LBFSTRQ(zeroed) = 0 -> ["22.00", "07.00", "00.00", "03.00", "**.**", "**.**", "100.00"])",
+          R"(LBFSTRQ(zeroed) = 0 -> ["23.00", "08.00", "05.00", "00.00", "**.**", "**.**", "100.00"])",
           "LBTRSHDR(0) = 0",
           "GetStatus_CashRegister() = 0 -> [0,0,1,0]",
           R"(LBTRSLN({1, 0, "Mas\x92o", 0, "2.000", 'A', 0, "4.50", 0, "9.00", 0, "0.00"}) = 0)",
@@ -145,7 +145,7 @@ TEST_F(EntryPoints, JournalsASessionOfTheOldCommandSet) {
   EXPECT_EQ(LBTREXIT_A(&cancel), -25);
 
   EXPECT_EQ(sim::JournalLines(), (Lines{
-                                     R"(O_LBFSTRQ(0, zeroed) = 0 -> 3, ["22.00", "07.00", "00.00", NULL, NULL, NULL])",
+                                     R"(O_LBFSTRQ(0, zeroed) = 0 -> 3, ["23.00", "08.00", "05.00", NULL, NULL, NULL])",
                                      "LBTRSHDR(1) = 0",
                                      R"(O_LBTRSLN({1, 0, "Woda", 0, "3", 'C', 7, "1.99", 0, "5.97", 0, "0.00"}) = 0)",
                                      R"(LBTREXIT_A({1, 0, "101", 0, "0.00", 0, "5.98"}) = -25)",

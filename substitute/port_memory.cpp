@@ -7,13 +7,15 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/file_lock.h"
-#include "platform/file_system.h"
 #include "platform/platform_error.h"
 #include "substitute/sim_script.h"
+#include "substitute/state_files.h"
 
 namespace sim {
 namespace {
+
+// The port's files, each only a regular file reached without a link.
+constexpr const char* kPortFiles[] = {".state", ".lines", ".faults", ".roll", ".print", ".lock"};
 
 const char* Variable(const char* name) {
   const char* value = std::getenv(name);
@@ -127,76 +129,130 @@ PortMemory::PortMemory(std::filesystem::path folder, std::string port)
 
 PortMemory::~PortMemory() = default;
 
+std::optional<std::string> PortMemory::Problem() const {
+  if (lockProblem_) return lockProblem_;
+  for (const char* extension : kPortFiles) {
+    if (const std::optional<std::string> problem = StateFileProblem(File(extension))) {
+      return "cannot use the state folder " + folder_.string() + ": " + File(extension).filename().string() + ": " +
+             *problem;
+    }
+  }
+  return std::nullopt;
+}
+
 bool PortMemory::Lock() {
-  std::error_code ignored;
-  std::filesystem::create_directories(folder_, ignored);
+  lockProblem_.reset();
+  std::error_code error;
+  std::filesystem::create_directories(folder_, error);
+  if (error) {
+    lockProblem_ = "cannot use the state folder " + folder_.string() + ": " + error.message();
+    return false;
+  }
+  lockProblem_ = Problem();
+  if (lockProblem_) return false;
   try {
-    lock_ = std::make_unique<ExclusiveFileLock>(File(".lock").string());
+    auto lock = std::make_unique<StateFileLock>(File(".lock"));
+    if (!lock->Held()) return false;
+    lock_ = std::move(lock);
     return true;
-  } catch (const FileError&) {
+  } catch (const FileError& refused) {
+    lockProblem_ = "cannot use the state folder " + folder_.string() + ": " + refused.what();
     return false;
   }
 }
 
 void PortMemory::Load(VirtualPrinter& printer, FaultPlan* faults, std::ostream& complaints) {
-  FaultPlan ignored;
-  if (const std::optional<std::string> state = ReadWholeFile(File(".state").string())) {
-    ApplyScript(*state, File(".state").string(), printer, ignored, complaints);
-  }
-  std::vector<ReceiptLine> lines;
-  if (printer.ReceiptOpen()) {
-    const std::optional<std::string> text = ReadWholeFile(File(".lines").string());
-    lines = text ? ParseLines(*text, printer.NextReceiptNumber).value_or(lines) : lines;
-    printer.RestoreReceipt(true, lines);
-  }
-  savedState_ = EncodeState(printer);
-  savedReceipt_ = printer.ReceiptOpen() ? std::optional(printer.NextReceiptNumber) : std::nullopt;
-  savedLines_ = lines.size();
-  if (faults != nullptr) {
-    if (const std::optional<std::string> armed = ReadWholeFile(File(".faults").string())) {
-      ApplyScript(*armed, File(".faults").string(), printer, *faults, complaints);
-      RemoveFile(File(".faults").string());
+  try {
+    FaultPlan ignored;
+    if (const std::optional<std::string> state = ReadStateFile(File(".state"))) {
+      ApplyScript(*state, File(".state").string(), printer, ignored, complaints);
     }
+    std::vector<ReceiptLine> lines;
+    if (printer.ReceiptOpen()) {
+      const std::optional<std::string> text = ReadStateFile(File(".lines"));
+      lines = text ? ParseLines(*text, printer.NextReceiptNumber).value_or(lines) : lines;
+      printer.RestoreReceipt(true, lines);
+    }
+    savedState_ = EncodeState(printer);
+    savedReceipt_ = printer.ReceiptOpen() ? std::optional(printer.NextReceiptNumber) : std::nullopt;
+    savedLines_ = lines.size();
+    if (lock_) FinishInterruptedPrint(printer);
+    if (faults != nullptr) {
+      if (const std::optional<std::string> armed = ReadStateFile(File(".faults"))) {
+        ApplyScript(*armed, File(".faults").string(), printer, *faults, complaints);
+        std::filesystem::remove(File(".faults"));
+      }
+    }
+  } catch (const std::exception& failure) {
+    complaints << "cannot use the state folder " << folder_.string() << ": " << failure.what() << '\n';
   }
-  if (!printer.SetPaperFile(File(".roll"))) complaints << "cannot append to " << File(".roll").string() << '\n';
+  printer.HoldPrints();
 }
 
-bool PortMemory::SaveLines(const VirtualPrinter& printer) {
-  if (!printer.ReceiptOpen()) return true;  // a closed receipt's lines are left behind under its number
+void PortMemory::SaveLines(const VirtualPrinter& printer) {
+  if (!printer.ReceiptOpen()) return;  // a closed receipt's lines are left behind under its number
   const std::vector<ReceiptLine>& lines = printer.Lines();
   if (savedReceipt_ != printer.NextReceiptNumber || lines.size() < savedLines_) {
     std::string text = "receipt " + std::to_string(printer.NextReceiptNumber) + "\n";
     for (const ReceiptLine& line : lines) text += LineText(line);
-    WriteWholeFile(File(".lines").string(), text, File(".lines").filename().string());
+    ReplaceStateFile(File(".lines"), text);
   } else if (lines.size() > savedLines_) {
     std::string text;
     for (size_t i = savedLines_; i < lines.size(); ++i) text += LineText(lines[i]);
-    std::ofstream file(File(".lines"), std::ios::binary | std::ios::app);
-    if (!(file << text << std::flush)) return false;
+    AppendStateFile(File(".lines"), text);
   }
   savedReceipt_ = printer.NextReceiptNumber;
   savedLines_ = lines.size();
-  return true;
 }
 
-bool PortMemory::Save(const VirtualPrinter& printer) {
+void PortMemory::FinishInterruptedPrint(const VirtualPrinter& printer) {
+  const std::optional<std::string> pending = ReadStateFile(File(".print"));
+  if (!pending) return;
+  std::istringstream in(*pending);
+  std::string word;
+  std::uint32_t nextReceipt = 0;
+  const bool recorded = in >> word >> nextReceipt && word == "next-receipt" && in.get() == '\n' &&
+                        printer.NextReceiptNumber >= nextReceipt;
+  const std::string receipts = recorded ? pending->substr(static_cast<size_t>(in.tellg())) : std::string();
+  // The print was cut short after the roll got it, or the state never recorded its receipts: nothing to add.
+  if (recorded && !ReadStateFile(File(".roll")).value_or("").ends_with(receipts)) {
+    AppendStateFile(File(".roll"), receipts);
+  }
+  std::filesystem::remove(File(".print"));
+}
+
+bool PortMemory::Save(VirtualPrinter& printer) {
   try {
     // A new receipt's lines file is in place before the state that opens it.
-    if (!SaveLines(printer)) return false;
+    SaveLines(printer);
+    // Receipts reach the roll only after the state that records them; the print file carries them over a
+    // kill in between (see FinishInterruptedPrint).
+    const std::string receipts = printer.TakeHeldPrints();
+    if (!receipts.empty()) {
+      ReplaceStateFile(File(".print"), "next-receipt " + std::to_string(printer.NextReceiptNumber) + "\n" + receipts);
+    }
     std::string state = EncodeState(printer);
     if (state != savedState_) {
-      WriteWholeFile(File(".state").string(), state, File(".state").filename().string());
+      ReplaceStateFile(File(".state"), state);
       savedState_ = std::move(state);
     }
+    if (!receipts.empty()) {
+      AppendStateFile(File(".roll"), receipts);
+      std::filesystem::remove(File(".print"));
+    }
     return true;
-  } catch (const FileError&) {
+  } catch (const std::exception&) {
     return false;
   }
 }
 
 bool PortMemory::AddFaultsForNextRun(const std::string& directives) {
-  std::ofstream file(File(".faults"), std::ios::binary | std::ios::app);
-  return static_cast<bool>(file << directives << std::flush);
+  try {
+    AppendStateFile(File(".faults"), directives);
+    return true;
+  } catch (const FileError&) {
+    return false;
+  }
 }
 
 }  // namespace sim

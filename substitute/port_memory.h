@@ -4,9 +4,11 @@
 //   printer-<port>.lines   the lines of the open receipt, under the number that receipt will get
 //   printer-<port>.faults  faults armed for the next run on the port (script directives), taken by that run
 //   printer-<port>.roll    the paper roll
+//   printer-<port>.print   receipts the state records and the roll may not show yet (a process killed between)
 //   printer-<port>.lock    held by the process that has the port open; the system drops it when it dies
 // Every file is replaced whole or appended by whole lines, so a process killed at any instant leaves the
-// printer as it was before or after the command it was carrying out.
+// printer as it was before or after the command it was carrying out; the roll shows a receipt only once the
+// state records it. The files are used only as regular files reached without a link (see state_files.h).
 #ifndef SUBSTITUTE_PORT_MEMORY_H
 #define SUBSTITUTE_PORT_MEMORY_H
 
@@ -20,9 +22,9 @@
 #include "substitute/fault_plan.h"
 #include "substitute/virtual_printer.h"
 
-class ExclusiveFileLock;
-
 namespace sim {
+
+class StateFileLock;
 
 // The folder where ports are remembered: THERMAL_SIM_STATE when set, else the user's state folder
 // ($XDG_STATE_HOME or ~/.local/state, on Windows %LOCALAPPDATA%) with fiscal-driver/virtual-printer under it.
@@ -42,14 +44,20 @@ class PortMemory {
   PortMemory(const PortMemory&) = delete;
   PortMemory& operator=(const PortMemory&) = delete;
 
-  // Takes the port for this process without waiting; false when another process holds it (or the folder
-  // cannot be used). Held until the object is destroyed or the process ends.
+  // Takes the port for this process without waiting; false when another process holds it or the folder or
+  // one of the port's files cannot be used (then Problem() says why). Held until the object is destroyed or
+  // the process ends.
   bool Lock();
-  // Restores the printer as it was left (a fresh printer when the port has no state yet) and prints on the
-  // roll. With faults, the faults armed for this run are moved into them.
+  // Why the folder or one of the port's files cannot be used ("cannot use the state folder F: NAME: reason"),
+  // as the last Lock found it or, before any, as they are now; nothing when they can.
+  std::optional<std::string> Problem() const;
+  // Restores the printer as it was left (a fresh printer when the port has no state yet); its receipts are
+  // held for the roll until Save. Under the lock, receipts a killed process left off the roll are put on it.
+  // With faults, the faults armed for this run are moved into them.
   void Load(VirtualPrinter& printer, FaultPlan* faults, std::ostream& complaints);
-  // Writes what changed since Load or the last Save; false when a file could not be written.
-  bool Save(const VirtualPrinter& printer);
+  // Writes what changed since Load or the last Save, then prints the receipts held for the roll; false when a
+  // file could not be written.
+  bool Save(VirtualPrinter& printer);
   // Arms faults (script directives) for the next run on the port; false when they cannot be written.
   bool AddFaultsForNextRun(const std::string& directives);
 
@@ -57,11 +65,14 @@ class PortMemory {
   std::filesystem::path File(const char* extension) const { return folder_ / ("printer-" + port_ + extension); }
 
  private:
-  bool SaveLines(const VirtualPrinter& printer);
+  void SaveLines(const VirtualPrinter& printer);
+  // Puts on the roll the receipts of a print file whose state was recorded and that the roll lacks.
+  void FinishInterruptedPrint(const VirtualPrinter& printer);
 
   std::filesystem::path folder_;
   std::string port_;
-  std::unique_ptr<ExclusiveFileLock> lock_;
+  std::unique_ptr<StateFileLock> lock_;
+  std::optional<std::string> lockProblem_;
   std::string savedState_;
   std::optional<std::uint32_t> savedReceipt_;  // the open receipt whose lines the lines file holds
   std::size_t savedLines_ = 0;

@@ -81,7 +81,7 @@ TEST(SimScript, ReportsAndIgnoresMalformedLines) {
     EXPECT_TRUE(complaint.ends_with(std::string(": ") + line + "\n")) << complaint;
     EXPECT_TRUE(applied.faults.Faults().empty()) << line;
     EXPECT_EQ(applied.printer.PrinterStatus, (std::array<unsigned char, 3>{1, 0, 0})) << line;
-    EXPECT_EQ(applied.printer.RateTexts[0], "22.00") << line;
+    EXPECT_EQ(applied.printer.RateTexts, kDefaultRates) << line;
     EXPECT_EQ(applied.printer.ErrorNumber, 5) << line;
     EXPECT_EQ(applied.printer.OldRateCount, 2) << line;
   }

@@ -69,7 +69,12 @@ int OpenRememberedPort(SimState& state, const char* name, std::int32_t baudRate)
   const std::optional<std::string> port = CheckedPortName(name);
   if (!port) return kBadPortName;
   auto memory = std::make_unique<PortMemory>(*state.memoryFolder, *port);
-  if (!memory->Lock()) return kBadPortName;  // another program has the port
+  if (!memory->Lock()) {
+    const std::optional<std::string> problem = memory->Problem();
+    if (!problem) return kBadPortName;  // another program has the port
+    std::cerr << "virtual printer: " << *problem << '\n';
+    return kFileError;
+  }
   state.printer = VirtualPrinter{};
   memory->Load(state.printer, &state.faults, std::cerr);
   const int result = state.printer.OpenPort(name, baudRate);

@@ -26,7 +26,8 @@ struct SimState {
 };
 
 // Port_Open of a printer that remembers its ports: the port text must be COM1..COM256 and the port free
-// (else -4); the printer is then restored as it was left, with the faults armed for this run.
+// (else -4), and its state folder usable (else -3, and the reason goes to standard error); the printer is then
+// restored as it was left, with the faults armed for this run.
 int OpenRememberedPort(SimState& state, const char* name, std::int32_t baudRate);
 // Port_Close of a remembered port: the printer is written back and the port given up.
 int CloseRememberedPort(SimState& state);

@@ -70,12 +70,10 @@ TEST_F(SimEnvironment, ConfiguresPrinterFaultsJournalAndPaper) {
   state.journal.Record("Port_Close() = 0");
   EXPECT_EQ(Text(File("journal.log")), "Port_Close() = 0\n");
 
-  TTransEnd end{};
-  end.Amount = "0.00";
   ASSERT_EQ(state.printer.OpenPort("COM1", 9600), kOk);
   ASSERT_EQ(state.printer.BeginReceipt(0), kOk);
-  ASSERT_EQ(state.printer.EndReceipt(&end), kOk);
-  EXPECT_THAT(Text(File("paper.txt")), ::testing::HasSubstr("SUMA PLN                            0.00\n"));
+  ASSERT_EQ(state.printer.CancelReceipt(), kOk);
+  EXPECT_THAT(Text(File("paper.txt")), ::testing::HasSubstr("PARAGON ANULOWANY\n"));
 }
 
 TEST_F(SimEnvironment, ComplainsAboutFilesItCannotUse) {

@@ -152,6 +152,7 @@ int VirtualPrinter::AddLine(const TTransLine* line) {
 
 int VirtualPrinter::Complete(const char* amount, const char* receiptId) {
   if (!receiptOpen_) return Reject(kErrNoTransactionToEnd);
+  if (lines_.empty()) return Reject(kErrBadLineCount);  // a printer closes no receipt without a sale
   const std::optional<Decimal> total = DecimalOf(amount);
   const std::optional<std::int64_t> hundredths = total ? ExactHundredths(*total) : std::nullopt;
   if (!hundredths || *hundredths != sumHundredths_) return Reject(kErrBadTotal);
@@ -215,7 +216,11 @@ void VirtualPrinter::CloseReceipt(PrintedReceipt receipt) {
   lines_.clear();
   sumHundredths_ = 0;
   receiptOpen_ = false;
-  if (paper_ != nullptr) *paper_ << RenderReceipt(receipt) << std::flush;
+  if (holdPrints_) {
+    heldPrints_ += RenderReceipt(receipt);
+  } else if (paper_ != nullptr) {
+    *paper_ << RenderReceipt(receipt) << std::flush;
+  }
 }
 
 void VirtualPrinter::RestoreReceipt(bool open, std::vector<ReceiptLine> lines) {

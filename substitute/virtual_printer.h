@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command/thermal_service_library.h"
@@ -21,6 +22,7 @@ namespace sim {
 // The library's status codes.
 inline constexpr int kOk = 0;
 inline constexpr int kPortAlreadyOpen = -1;
+inline constexpr int kFileError = -3;  // the printer's own files cannot be used
 inline constexpr int kBadPortName = -4;
 inline constexpr int kBadBaudRate = -9;
 inline constexpr int kPortClosed = -10;
@@ -38,13 +40,15 @@ inline constexpr unsigned char kErrBadVat = 18;
 inline constexpr unsigned char kErrBadPrice = 19;
 inline constexpr unsigned char kErrBadValue = 20;
 inline constexpr unsigned char kErrNoTransactionForLine = 21;
+inline constexpr unsigned char kErrBadLineCount = 23;
 inline constexpr unsigned char kErrNotAllowedNow = 25;
 inline constexpr unsigned char kErrBadTotal = 27;
 inline constexpr unsigned char kErrTotalizerOverflow = 28;
 inline constexpr unsigned char kErrNoTransactionToEnd = 29;
 
-// The slots of a fresh printer: A 22 %, B 7 %, C 0 %, D 3 %, E and F not defined, G tax-exempt.
-inline const std::array<std::optional<std::string>, 7> kDefaultRates{"22.00", "07.00", "00.00", "03.00",
+// The slots of a fresh printer, Poland's rates since 2011: A 23 %, B 8 %, C 5 %, D 0 %, E and F not defined,
+// G tax-exempt.
+inline const std::array<std::optional<std::string>, 7> kDefaultRates{"23.00", "08.00", "05.00", "00.00",
                                                                      "**.**", "**.**", "100.00"};
 
 // True for "COM1" to "COM256" exactly.
@@ -91,9 +95,10 @@ class VirtualPrinter {
   int BeginReceipt(unsigned char header);
   // Adds a line to the open receipt; -25 with the error number of the first rule the line breaks.
   int AddLine(const TTransLine* line);
-  // Completes the open receipt when Amount equals the lines' sum (errors 29, 27).
+  // Completes the open receipt when it has lines (else error 23, the receipt stays open) and Amount equals
+  // their sum (errors 29, 23, 27).
   int EndReceipt(const TTransEnd* end);
-  // Mode 1 completes the open receipt like EndReceipt, mode 0 cancels it (errors 29, 27, 25).
+  // Mode 1 completes the open receipt like EndReceipt, mode 0 cancels it (errors 29, 23, 27, 25).
   int ExitReceipt(const TTransExit* exit);
   // Cancels the open receipt; -25 (error 29) when none is open.
   int CancelReceipt();
@@ -102,6 +107,11 @@ class VirtualPrinter {
   void SetPaper(std::ostream* paper);
   // Appends printed receipts to a file; false when it cannot be opened.
   bool SetPaperFile(const std::filesystem::path& path);
+  // Keeps printed receipts back from the paper for TakeHeldPrints: a printer that remembers its state puts a
+  // receipt on its roll only once the state records it.
+  void HoldPrints() { holdPrints_ = true; }
+  // The receipts printed while held since the last call, as the roll shows them.
+  std::string TakeHeldPrints() { return std::exchange(heldPrints_, {}); }
 
   // The open receipt, as a printer that remembers it between runs restores it: open with these lines.
   void RestoreReceipt(bool open, std::vector<ReceiptLine> lines);
@@ -131,6 +141,8 @@ class VirtualPrinter {
   std::array<std::optional<std::string>, 7> handedOutRates_;
   std::ostream* paper_ = nullptr;
   std::unique_ptr<std::ofstream> paperFile_;
+  bool holdPrints_ = false;
+  std::string heldPrints_;
 };
 
 }  // namespace sim

@@ -323,7 +323,11 @@ TEST_F(VirtualPrinterTest, ReceiptStates) {
       {"line numbering restarts", [](VirtualPrinter& p) { return Add(p, {}); }, kOk, 0, true},
       {"old end", [](VirtualPrinter& p) { return Exit(p, 1, "9.00"); }, kOk, 0, false},
       {"empty receipt", [](VirtualPrinter& p) { return p.BeginReceipt(0); }, kOk, 0, true},
-      {"empty receipt ends at zero", [](VirtualPrinter& p) { return End(p, "0.00"); }, kOk, 0, false},
+      {"end without lines", [](VirtualPrinter& p) { return End(p, "0.00"); }, kPrinterRejected, kErrBadLineCount,
+       true},
+      {"old end without lines", [](VirtualPrinter& p) { return Exit(p, 1, "0.00"); }, kPrinterRejected,
+       kErrBadLineCount, true},
+      {"the empty receipt cancelled", [](VirtualPrinter& p) { return p.CancelReceipt(); }, kOk, 0, false},
   };
   for (const Step& step : steps) {
     printer.ErrorNumber = 99;
@@ -331,15 +335,15 @@ TEST_F(VirtualPrinterTest, ReceiptStates) {
     EXPECT_EQ(printer.ErrorNumber, step.errorNumber) << step.what;
     EXPECT_EQ(printer.ReceiptOpen(), step.openAfter) << step.what;
   }
-  EXPECT_EQ(printer.CompletedReceipts, 2);
-  EXPECT_EQ(printer.CancelledReceipts, 2);
+  EXPECT_EQ(printer.CompletedReceipts, 1);
+  EXPECT_EQ(printer.CancelledReceipts, 3);
 }
 
 TEST_F(VirtualPrinterTest, RateQueryPointsAtTheConfiguredTexts) {
   printer.RateTexts[3] = std::nullopt;
   TFiscalStatus status{};
   ASSERT_EQ(printer.QueryRates(&status), kOk);
-  const char* expected[7] = {"22.00", "07.00", "00.00", nullptr, "**.**", "**.**", "100.00"};
+  const char* expected[7] = {"23.00", "08.00", "05.00", nullptr, "**.**", "**.**", "100.00"};
   for (size_t slot = 0; slot < 7; ++slot) {
     if (expected[slot] == nullptr) {
       EXPECT_EQ(RateAt(status, slot), nullptr) << slot;
@@ -349,10 +353,10 @@ TEST_F(VirtualPrinterTest, RateQueryPointsAtTheConfiguredTexts) {
     }
   }
   // Texts handed out stay valid while the configuration changes, until the next query.
-  printer.RateTexts[0] = "23.00";
-  EXPECT_STREQ(RateAt(status, 0), "22.00");
-  ASSERT_EQ(printer.QueryRates(&status), kOk);
+  printer.RateTexts[0] = "22.00";
   EXPECT_STREQ(RateAt(status, 0), "23.00");
+  ASSERT_EQ(printer.QueryRates(&status), kOk);
+  EXPECT_STREQ(RateAt(status, 0), "22.00");
 }
 
 TEST_F(VirtualPrinterTest, OldRateQueryReportsTheCountAndFillsAtMostSixSlots) {
@@ -395,10 +399,10 @@ TEST_F(VirtualPrinterTest, PrintsCompletedAndCancelledReceiptsWithTheirNumbersAn
             "Chleb\n"
             "  1 x 4                           4.00 B\n"
             "SPRZEDAŻ OPODATK. A                 9.00\n"
-            "PTU A 22.00 %                       1.62\n"
+            "PTU A 23.00 %                       1.68\n"
             "SPRZEDAŻ OPODATK. B                 4.00\n"
-            "PTU B 07.00 %                       0.26\n"
-            "SUMA PTU                            1.88\n"
+            "PTU B 08.00 %                       0.30\n"
+            "SUMA PTU                            1.98\n"
             "SUMA PLN                           13.00\n"
             "----------------------------------------\n"
             "----------------------------------------\n"

@@ -8,6 +8,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/platform_error.h"
+#include "substitute/state_files.h"
 #include "substitute/tool/printer_report.h"
 #include "substitute/tool/roll_text.h"
 
@@ -28,17 +30,21 @@ int PortCommands::Refuse(const std::string& reason) {
 }
 
 std::string PortCommands::ReadPortFile(const char* extension) const {
-  std::ifstream file(PortMemory(folder_, port_).File(extension), std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  return ReadStateFile(PortMemory(folder_, port_).File(extension)).value_or("");
+}
+
+int PortCommands::Looked(const std::function<int()>& work) {
+  if (const std::optional<std::string> problem = PortMemory(folder_, port_).Problem()) return Refuse(*problem);
+  try {
+    return work();
+  } catch (const FileError& refused) {
+    return Refuse("cannot use the state folder " + folder_.string() + ": " + refused.what());
+  }
 }
 
 int PortCommands::Locked(const std::function<int(PortMemory&)>& work) {
-  // A folder that cannot be made would pass for a port in use: a failing Lock says no more.
-  std::error_code error;
-  std::filesystem::create_directories(folder_, error);
-  if (error) return Refuse("cannot use the state folder " + folder_.string() + ": " + error.message());
   PortMemory memory(folder_, port_);
-  if (!memory.Lock()) return Refuse(port_ + " is in use by another program");
+  if (!memory.Lock()) return Refuse(memory.Problem().value_or(port_ + " is in use by another program"));
   return work(memory);
 }
 
@@ -53,19 +59,22 @@ int PortCommands::Change(const std::function<int(VirtualPrinter&)>& change) {
 }
 
 int PortCommands::Status() {
-  VirtualPrinter printer;
-  // A folder that was never used holds the factory printer; loading would only create it.
-  std::error_code ignored;
-  if (std::filesystem::is_directory(folder_, ignored)) PortMemory(folder_, port_).Load(printer, nullptr, errors_);
-  out_ << PrinterReport(port_, printer, ReadPortFile(".faults"));
-  return 0;
+  return Looked([this] {
+    VirtualPrinter printer;
+    // A folder that was never used holds the factory printer; loading would only create it.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(folder_, ignored)) PortMemory(folder_, port_).Load(printer, nullptr, errors_);
+    out_ << PrinterReport(port_, printer, ReadPortFile(".faults"));
+    return 0;
+  });
 }
 
 int PortCommands::Reset() {
   return Locked([this](PortMemory& memory) {
     VirtualPrinter printer;
     memory.Load(printer, nullptr, errors_);  // what Save compares with
-    if (!memory.Save(VirtualPrinter{})) return Refuse("cannot save " + port_ + " in " + folder_.string());
+    VirtualPrinter factory;
+    if (!memory.Save(factory)) return Refuse("cannot save " + port_ + " in " + folder_.string());
     return RemoveArmedFaults(memory);
   });
 }
@@ -105,7 +114,7 @@ int PortCommands::CancelTransaction() {
   return Change([this](VirtualPrinter& printer) {
     if (!printer.ReceiptOpen()) return Refuse(port_ + ": no transaction is open");
     printer.OpenPort(port_.c_str(), kBaudRate);
-    printer.CancelReceipt();  // prints the cancelled receipt on the roll that Load attached
+    printer.CancelReceipt();  // printed as cancelled on the roll once Save has recorded it
     printer.ClosePort();
     return 0;
   });
@@ -130,15 +139,20 @@ int PortCommands::ClearFaults() {
 }
 
 int PortCommands::ShowRoll(bool lastReceiptOnly) {
-  const std::string roll = ReadPortFile(".roll");
-  out_ << (lastReceiptOnly ? LastReceipt(roll) : roll);
-  return 0;
+  return Looked([&] {
+    const std::string roll = ReadPortFile(".roll");
+    out_ << (lastReceiptOnly ? LastReceipt(roll) : roll);
+    return 0;
+  });
 }
 
 int PortCommands::ClearRoll() {
   return Locked([this](PortMemory& memory) {
-    std::ofstream roll(memory.File(".roll"), std::ios::binary | std::ios::trunc);
-    if (!roll) return Refuse("cannot empty " + memory.File(".roll").string());
+    try {
+      ReplaceStateFile(memory.File(".roll"), "");
+    } catch (const FileError& refused) {
+      return Refuse("cannot empty " + memory.File(".roll").string() + ": " + refused.what());
+    }
     return 0;
   });
 }

@@ -1,6 +1,8 @@
 // The virtual-printer tool's commands on one port of a state folder, through the files the printer library
 // keeps there. Commands that change the port take its lock without waiting and refuse while another program
-// holds it; looking needs no lock, because every file is replaced whole or appended by whole lines.
+// holds it; looking needs no lock, because every file is replaced whole or appended by whole lines. A state
+// folder that cannot be used (a link or a FIFO among the port's files, no right to write) is refused with the
+// folder and the reason.
 #ifndef SUBSTITUTE_TOOL_PORT_COMMANDS_H
 #define SUBSTITUTE_TOOL_PORT_COMMANDS_H
 
@@ -52,8 +54,10 @@ class PortCommands {
   int Hold(std::optional<double> seconds);
 
  private:
-  // Runs work while this process holds the port.
+  // Runs work while this process holds the port; refused when the port is in use or its folder cannot be used.
   int Locked(const std::function<int(PortMemory&)>& work);
+  // Runs work that only looks at the port's files; refused when they cannot be used.
+  int Looked(const std::function<int()>& work);
   // Loads the port's printer under its lock, lets change alter it (or refuse) and saves it.
   int Change(const std::function<int(VirtualPrinter&)>& change);
   int RemoveArmedFaults(const PortMemory& memory);
