@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -141,6 +142,46 @@ TEST_F(PortMemoryTest, AFreshPortIsAFactoryPrinter) {
   EXPECT_FALSE(printer.ReceiptOpen());
   EXPECT_EQ(printer.NextReceiptNumber, 1u);
   EXPECT_EQ(EncodeState(printer), EncodeState(VirtualPrinter{}));
+}
+
+// A process killed after the state recorded a receipt and before the roll got it: the next owner of the port puts
+// it on the roll, once; a print whose state was never written is dropped.
+TEST_F(PortMemoryTest, AReceiptTheRollMissedIsPrintedByTheNextOwnerOnceAndOnlyWhenRecorded) {
+  const std::string roll = folder / "printer-COM1.roll";
+  {
+    PortMemory memory(folder.Path(), "COM1");
+    ASSERT_TRUE(memory.Lock());
+    VirtualPrinter printer;
+    memory.Load(printer, nullptr, std::cerr);
+    ASSERT_EQ(printer.OpenPort("COM1", 9600), kOk);
+    ASSERT_EQ(printer.BeginReceipt(0), kOk);
+    ASSERT_EQ(AddLine(printer, 1, "Chleb", "4.00"), kOk);
+    ASSERT_EQ(End(printer, "4.00"), kOk);
+    std::filesystem::create_directory(roll);  // the roll cannot take it now, as if the process died here
+    EXPECT_FALSE(memory.Save(printer));
+    std::filesystem::remove(roll);
+  }
+  EXPECT_EQ(NextRun().CompletedReceipts, 1);  // recorded; a look without the port's lock leaves the roll be
+  EXPECT_EQ(ReadBytes(roll), std::nullopt);
+  for (int owner = 1; owner <= 2; ++owner) {
+    PortMemory memory(folder.Path(), "COM1");
+    ASSERT_TRUE(memory.Lock());
+    NextRun();
+    VirtualPrinter printer;
+    memory.Load(printer, nullptr, std::cerr);
+  }
+  const std::string printed = ReadBytes(roll).value_or("");
+  EXPECT_THAT(printed, HasSubstr("nr 1\nChleb\n"));
+  EXPECT_EQ(printed.find("PARAGON FISKALNY"), printed.rfind("PARAGON FISKALNY"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "printer-COM1.print"));
+
+  WriteBytes(folder / "printer-COM1.print", "next-receipt 3\nPARAGON FISKALNY nr 2\n");  // its state never came
+  PortMemory memory(folder.Path(), "COM1");
+  ASSERT_TRUE(memory.Lock());
+  VirtualPrinter printer;
+  memory.Load(printer, nullptr, std::cerr);
+  EXPECT_EQ(ReadBytes(roll), printed);
+  EXPECT_FALSE(std::filesystem::exists(folder / "printer-COM1.print"));
 }
 
 }  // namespace

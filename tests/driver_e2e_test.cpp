@@ -280,14 +280,14 @@ TEST_F(DriverRunTest, SecondArgumentSelectsTheCommandSet) {
   }
 }
 
-TEST_F(DriverRunTest, NoJobFileStillMakesAnEmptyReceipt) {
+// The driver sends a receipt without lines, which the printer refuses to end (23): it is cancelled.
+TEST_F(DriverRunTest, NoJobFileSendsAnEmptyReceiptThatThePrinterRefuses) {
   std::filesystem::remove(fixture.File("PARAGON.INI"));
   const DriverRun run = fixture.Run({}, kRates);
-  EXPECT_THAT(
-      Entries(run.Calls),
-      ElementsAreArray(Then(kOpened, {"LBFSTRQ", "LBTRSHDR", "LBTRXEND1", "LBERNRQ", "LBFSTRQ", "Port_Close"})));
+  EXPECT_THAT(Entries(run.Calls), ElementsAreArray(Then(kOpened, {"LBFSTRQ", "LBTRSHDR", "LBTRXEND1", "LBERNRQ",
+                                                                  "LBFSTRQ", "LBTREXITCAN", "Port_Close"})));
   EXPECT_THAT(run.Calls[7], HasSubstr("\"\", \"\", \"\", 0, 0, 0, {0, \"0\"}, 0, {0, \"0\"}, 0, \"0\", 0, \"0\""));
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "Operacja poprawna", 0, "", ""));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, W("Błędna liczba linii paragonu"), 23, "", ""));
 }
 
 TEST_F(DriverRunTest, EarlierStatusKeysKeepTheirPlacesAndOtherContentStays) {

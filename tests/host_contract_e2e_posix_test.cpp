@@ -63,7 +63,8 @@ TEST_F(HostContractTest, APipeInPlaceOfAFileNeverHangsTheRun) {
       {"drv.log", "drv.log", false, Status(kNotPrinted, kLogFailure, 255)},
       {"PARAGONY/LOG/000123.log", "", true, Status(kPrinted, "Operacja poprawna", 0)},  // replaced by the log
       {"DRIVER.LCK", "DRIVER.LCK", false, "<missing>"},
-      {"PARAGON.INI", "", true, Status(kPrinted, "Operacja poprawna", 0, "", "")},  // read as a missing job
+      // read as a missing job: a receipt without lines, which the printer refuses
+      {"PARAGON.INI", "", true, Status(kNotPrinted, W("Błędna liczba linii paragonu"), 23, "", "")},
   };
   for (const Case& c : cases) {
     DriverFixture fresh;

@@ -7,52 +7,20 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "substitute/port_memory.h"
-#include "substitute/tool/tool_commands.h"
-#include "tests/e2e_support.h"
-#include "tests/expected_files.h"
+#include "tests/remembering_printer_fixture.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 
-class RememberingPrinterTest : public DriverRunTest {
- protected:
-  void SetUp() override {
-    DriverRunTest::SetUp();
-    fixture.RememberPrinterIn(state.Path());
-  }
-
-  // Runs a command of the virtual-printer tool on the state folder; its output.
-  std::string Tool(const std::vector<std::string>& arguments) const {
-    std::ostringstream out, errors;
-    const int code = RunTool(arguments, state.Path(), out, errors);
-    EXPECT_EQ(code, 0) << errors.str();
-    return out.str();
-  }
-
-  // The printer of a port as the next run finds it.
-  sim::VirtualPrinter Printer(const std::string& port = "COM1") const {
-    sim::PortMemory memory(state.Path(), port);
-    sim::VirtualPrinter printer;
-    std::ostringstream complaints;
-    memory.Load(printer, nullptr, complaints);
-    return printer;
-  }
-
-  std::string Roll(const std::string& port = "COM1") const {
-    return ReadBytes(state / ("printer-" + port + ".roll")).value_or("");
-  }
-
-  ScratchDir state;
-};
-
-TEST_F(RememberingPrinterTest, AGoodReceiptIsRegisteredAndPrintedOnTheRoll) {
+// Today's rates on the factory printer: the sample's lines go to A (23 %), B (8 %) and G (exempt).
+TEST_F(RememberingPrinterTest, TheSampleIsRegisteredUnderTodaysRatesAndPrintedOnTheRoll) {
   for (int run = 1; run <= 2; ++run) {
     const DriverRun driver = fixture.Run({"1"});
     EXPECT_EQ(driver.Stderr, "");
@@ -61,11 +29,45 @@ TEST_F(RememberingPrinterTest, AGoodReceiptIsRegisteredAndPrintedOnTheRoll) {
   const sim::VirtualPrinter printer = Printer();
   EXPECT_EQ(printer.CompletedReceipts, 2);
   EXPECT_EQ(printer.NextReceiptNumber, 3u);
-  EXPECT_EQ(printer.SalesHundredths, (std::array<std::int64_t, 7>{1800, 800, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(printer.SalesHundredths, (std::array<std::int64_t, 7>{1800, 800, 0, 0, 0, 0, 500}));
   const std::string roll = Roll();
   EXPECT_THAT(roll, HasSubstr("PARAGON FISKALNY                    nr 2\n                                  000123\n"
-                              "Masło\n  2.000 x 4.50                    9.00 A\n"));
-  EXPECT_THAT(roll, HasSubstr("SUMA PLN                           13.00\n"));
+                              "Masło\n  2.000 x 4.50                    9.00 A\n"
+                              "Śliwki\n  1.250 x 3.20                    4.00 B\n"
+                              "Znaczek pocztowy\n  1 x 2.50                        2.50 G\n"));
+  EXPECT_THAT(roll, HasSubstr("PTU A 23.00 %                       1.68\n"));
+  EXPECT_THAT(roll, HasSubstr("SPRZEDAŻ ZWOLNIONA G                2.50\n"));
+  EXPECT_THAT(roll, HasSubstr("SUMA PLN                           15.50\n"));
+}
+
+// A printer closes no receipt without a sale line: the driver cancels it and tells the host.
+TEST_F(RememberingPrinterTest, AMissingOrEmptyJobFileIsRefusedAndTheReceiptCancelled) {
+  for (const bool missing : {true, false}) {
+    if (missing) {
+      std::filesystem::remove(fixture.File("PARAGON.INI"));
+    } else {
+      fixture.Put("PARAGON.INI", "");
+    }
+    fixture.Put("STATUS.INI", "");
+    fixture.Run({"1"});
+    EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, W("Błędna liczba linii paragonu"), 23, "", ""))
+        << (missing ? "missing" : "empty");
+    EXPECT_THAT(Do({"roll", "--last"}), HasSubstr("PARAGON ANULOWANY"));
+  }
+  const sim::VirtualPrinter printer = Printer();
+  EXPECT_EQ(printer.CompletedReceipts, 0);
+  EXPECT_EQ(printer.CancelledReceipts, 2);
+  EXPECT_FALSE(printer.ReceiptOpen());
+}
+
+// A state folder that cannot be made is no busy port: Port_Open fails with -3, and the reason is told.
+TEST_F(RememberingPrinterTest, AStateFolderThatCannotBeUsedFailsThePortOpenWithAFileError) {
+  const std::string notAFolder = state / "file";
+  WriteBytes(notAFolder, "");
+  fixture.RememberPrinterIn(notAFolder + "/virtual-printer");
+  const DriverRun run = fixture.Run({"1"});
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, W("Błąd CreateFile (plik)"), 255, "-3"));
+  EXPECT_THAT(run.Stderr, HasSubstr("cannot use the state folder " + notAFolder + "/virtual-printer"));
 }
 
 TEST_F(RememberingPrinterTest, EachSituationAHostMustHandle) {
@@ -89,14 +91,14 @@ TEST_F(RememberingPrinterTest, EachSituationAHostMustHandle) {
        LaterStatus(kPrinted, W("Wystąpił błąd (ogólny)"), 255, "-1")},
   };
   for (const Case& c : cases) {
-    Tool({"reset"});
-    Tool(c.tool);
+    Do({"reset"});
+    Do(c.tool);
     std::filesystem::remove(fixture.File("STATUS.INI"));
     fixture.Run({"1"});
     EXPECT_EQ(fixture.Get("STATUS.INI"), c.status) << c.name;
   }
   // Port busy: another program holds the port.
-  Tool({"reset"});
+  Do({"reset"});
   sim::PortMemory holder(state.Path(), "COM1");
   ASSERT_TRUE(holder.Lock());
   std::filesystem::remove(fixture.File("STATUS.INI"));
@@ -104,8 +106,12 @@ TEST_F(RememberingPrinterTest, EachSituationAHostMustHandle) {
   EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, W("Błąd CreateFile (port)"), 255, "-4"));
 }
 
+// The rate table of the printers that the receipts of many 1.00 positions at 22 % are sold on.
+const std::vector<std::string> kRatesOf22 = {"rates", "22.00", "07.00", "00.00", "**.**", "**.**", "**.**", "**.**"};
+
 TEST_F(RememberingPrinterTest, AReceiptKilledMidWayStaysOpenUntilCancelledAndOnlyRegisteredReceiptsCount) {
-  Tool({"wire-time", "on"});  // a middle to kill in: each line takes its time on the wire
+  Do(kRatesOf22);
+  Do({"wire-time", "on"});  // a middle to kill in: each line takes its time on the wire
   fixture.Put("PARAGON.INI", JobWithPositions(40));
   fixture.Put("STATUS.INI", Status(kPrinted, "Operacja poprawna", 0, "", "16"));  // the previous receipt's
   const auto killed = fixture.Start({"1"});
@@ -117,11 +123,11 @@ TEST_F(RememberingPrinterTest, AReceiptKilledMidWayStaysOpenUntilCancelledAndOnl
   killed->Kill();
   killed->Wait();
   EXPECT_EQ(fixture.Get("STATUS.INI"), UnfinishedStatus(kUnknown, "16"));
-  Tool({"wire-time", "off"});
+  Do({"wire-time", "off"});
 
   fixture.Run({"1"});
   EXPECT_EQ(fixture.Get("STATUS.INI"), LaterStatus(kNotPrinted, "Drukarka jest w trybie transakcji", 255, "-1"));
-  Tool({"cancel"});
+  Do({"cancel"});
   EXPECT_THAT(Roll(), HasSubstr("PARAGON ANULOWANY"));
   fixture.Run({"1"});
   EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "Operacja poprawna", 0));
@@ -138,7 +144,12 @@ TEST_F(RememberingPrinterTest, ManyDriversAtOnceLoseNothingAndEachTellsWhatBecam
     std::unique_ptr<DriverFixture> fixture = std::make_unique<DriverFixture>();
     std::unique_ptr<RunningDriver> run;
   };
-  for (const std::string port : {"COM1", "COM2", "COM3"}) Tool({"--port", port.substr(3), "wire-time", "on"});
+  for (const std::string port : {"COM1", "COM2", "COM3"}) {
+    std::vector<std::string> rates = {"--port", port.substr(3)};
+    rates.insert(rates.end(), kRatesOf22.begin(), kRatesOf22.end());
+    Do(rates);
+    Do({"--port", port.substr(3), "wire-time", "on"});
+  }
   std::vector<Host> hosts;
   for (const std::string port : {"1", "1", "1", "1", "2", "3"}) {
     Host host{port, std::make_unique<DriverFixture>(), nullptr};
@@ -165,6 +176,42 @@ TEST_F(RememberingPrinterTest, ManyDriversAtOnceLoseNothingAndEachTellsWhatBecam
   EXPECT_EQ(Printer("COM1").SalesHundredths[0], printedOnCom1 * 500);
   std::cout << "COM1: " << printedOnCom1 << " of 4 drivers printed, the others found the port busy\n";
   for (const std::string port : {"COM2", "COM3"}) EXPECT_EQ(Printer(port).CompletedReceipts, 1) << port;
+}
+
+// Kills the driver at random moments of a receipt, its end among them. After each kill a receipt left open is
+// cancelled, as a shop does; then the roll shows each receipt that the counters hold, once, in order, as
+// registered or cancelled: never one the counters do not hold, and never a number twice.
+TEST_F(RememberingPrinterTest, TheRollAndTheCountersAgreeAfterKillsDuringTheEnd) {
+  const auto started = std::chrono::steady_clock::now();
+  fixture.Run({"1"});
+  const auto runTime = std::chrono::steady_clock::now() - started;
+  std::mt19937 random(14);  // seeded, so that a failing moment comes again
+  std::uniform_int_distribution<long long> moment(
+      0, std::chrono::duration_cast<std::chrono::microseconds>(runTime).count() * 12 / 10);
+  for (int trial = 0; trial < 40; ++trial) {
+    const auto running = fixture.Start({"1"});
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    running->Kill();
+    running->Wait();
+    if (Printer().ReceiptOpen()) Do({"cancel"});
+  }
+  fixture.Run({"1"});  // a receipt the roll still owes is put on it when the port is next opened
+
+  std::vector<unsigned long> numbers;
+  int cancelled = 0;
+  std::istringstream roll(Roll());
+  for (std::string line; std::getline(roll, line);) {
+    if (line.starts_with("PARAGON FISKALNY")) numbers.push_back(std::stoul(line.substr(line.rfind(' ') + 1)));
+    if (line == "PARAGON ANULOWANY") ++cancelled;
+  }
+  const sim::VirtualPrinter printer = Printer();
+  const int receipts = printer.CompletedReceipts + printer.CancelledReceipts;
+  ASSERT_EQ(numbers.size(), static_cast<size_t>(receipts));
+  for (size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], i + 1);
+  EXPECT_EQ(cancelled, printer.CancelledReceipts);
+  EXPECT_EQ(printer.NextReceiptNumber, static_cast<std::uint32_t>(receipts + 1));
+  std::cout << "40 kills: " << printer.CompletedReceipts << " registered, " << printer.CancelledReceipts
+            << " cancelled\n";
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+// The driver against the virtual printer that remembers its ports in a scratch state folder, with the sample
+// job file in the working directory and the virtual-printer tool at hand, as a host developer rehearses.
+#ifndef TESTS_REMEMBERING_PRINTER_FIXTURE_H
+#define TESTS_REMEMBERING_PRINTER_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "substitute/port_memory.h"
+#include "substitute/tool/tool_commands.h"
+#include "tests/e2e_support.h"
+#include "tests/expected_files.h"
+
+class RememberingPrinterTest : public DriverRunTest {
+ protected:
+  void SetUp() override {
+    DriverRunTest::SetUp();
+    fixture.RememberPrinterIn(state.Path());
+    const std::filesystem::path sample =
+        std::filesystem::path(__FILE__).parent_path().parent_path() / "examples" / "PARAGON.INI";
+    const std::optional<std::string> job = ReadBytes(sample.string());
+    if (!job) GTEST_SKIP() << "the sample job file is not reachable from here";
+    fixture.Put("PARAGON.INI", *job);
+  }
+
+  // Runs a command of the virtual-printer tool on the state folder; its exit code, output and errors.
+  int Tool(const std::vector<std::string>& arguments, std::string* out = nullptr, std::string* errors = nullptr) const {
+    std::ostringstream output, complaints;
+    const int code = RunTool(arguments, state.Path(), output, complaints);
+    if (out != nullptr) *out = output.str();
+    if (errors != nullptr) *errors = complaints.str();
+    return code;
+  }
+  // A tool command that must succeed; its output.
+  std::string Do(const std::vector<std::string>& arguments) const {
+    std::string out, errors;
+    EXPECT_EQ(Tool(arguments, &out, &errors), 0) << errors;
+    return out;
+  }
+
+  // The printer of a port as the next run finds it.
+  sim::VirtualPrinter Printer(const std::string& port = "COM1") const {
+    sim::PortMemory memory(state.Path(), port);
+    sim::VirtualPrinter printer;
+    std::ostringstream complaints;
+    memory.Load(printer, nullptr, complaints);
+    return printer;
+  }
+
+  std::string Roll(const std::string& port = "COM1") const {
+    return ReadBytes(state / ("printer-" + port + ".roll")).value_or("");
+  }
+
+  ScratchDir state;
+};
+
+#endif  // TESTS_REMEMBERING_PRINTER_FIXTURE_H
