@@ -113,10 +113,12 @@ check_pair "cmake --install (components driver, virtual_printer)" "$scratch/inst
   /usr/local
 
 for deb in "${driver_deb[0]}" "${printer_deb[0]}"; do
+  listing=$(dpkg-deb -c "$deb")
   for file in copyright changelog.gz; do
-    dpkg-deb -c "$deb" | grep -q "/usr/share/doc/$(dpkg-deb -f "$deb" Package)/$file\$" || fail "$deb: no $file"
+    grep -q "/usr/share/doc/$(dpkg-deb -f "$deb" Package)/$file\$" <<<"$listing" || fail "$deb: no $file"
   done
-  if dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qx './triggers'; then fail "$deb: runs a trigger (ldconfig)"; fi
+  control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t)
+  if grep -qx './triggers' <<<"$control"; then fail "$deb: runs a trigger (ldconfig)"; fi
   echo "== lintian ${deb##*/}"
   lintian --fail-on error "$deb" || fail "$deb: lintian found errors"
 done
