@@ -51,7 +51,7 @@ TEST_F(HostContractTest, ATimeoutLeavesTheReceiptUnknownOnceTheHeaderIsOut) {
   };
   for (const Case& c : cases) {
     const DriverRun run = fixture.Run({}, kRates + c.script);
-    EXPECT_EQ(fixture.Get("STATUS.INI"), Status(c.receipt, kNoAnswer, 100)) << c.script;
+    EXPECT_EQ(fixture.Get("STATUS.INI"), Status(c.receipt, "NO ANSWER", kNoAnswer, 100)) << c.script;
     EXPECT_FALSE(AnyCallStartsWith(run.Calls, "LBTREXITCAN")) << c.script;
   }
 }
@@ -62,17 +62,18 @@ TEST_F(HostContractTest, ARunKilledAtAnyCommandLeavesWhatThePrinterHas) {
     std::string status;
   };
   const Case cases[] = {
-      {"kill Port_Open 1\n", UnfinishedStatus(kNotPrinted, "16")},
-      {"kill LBFSTRQ 1\n", UnfinishedStatus(kNotPrinted, "16")},
-      {"kill LBTRSHDR 1\n", UnfinishedStatus(kUnknown, "16")},
-      {"kill LBTRSLN 2\n", UnfinishedStatus(kUnknown, "16")},
-      {"kill LBTRXEND1 1\n", UnfinishedStatus(kUnknown, "16")},
-      {"kill LBERNRQ 1\n", UnfinishedStatus(kPrinted, "16")},  // the first command after the end
-      {"kill Port_Close 1\n", Status(kPrinted, "Operacja poprawna", 0)},
-      {"fail LBTRSLN 2 -25 18\nkill LBTREXITCAN 1\n", Status(kUnknown, W("Błędne oznaczenie stawki PTU"), 18)},
+      {"kill Port_Open 1\n", UnfinishedStatus(kNotPrinted)},
+      {"kill LBFSTRQ 1\n", UnfinishedStatus(kNotPrinted)},
+      {"kill LBTRSHDR 1\n", UnfinishedStatus(kUnknown)},
+      {"kill LBTRSLN 2\n", UnfinishedStatus(kUnknown)},
+      {"kill LBTRXEND1 1\n", UnfinishedStatus(kUnknown)},
+      {"kill LBERNRQ 1\n", UnfinishedStatus(kPrinted)},  // the first command after the end
+      {"kill Port_Close 1\n", Status(kPrinted, "NONE", "Operacja poprawna", 0)},
+      {"fail LBTRSLN 2 -25 18\nkill LBTREXITCAN 1\n",
+       Status(kUnknown, "REFUSED", W("Błędne oznaczenie stawki PTU"), 18)},
   };
   for (const Case& c : cases) {
-    fixture.Put("STATUS.INI", Status(kPrinted, "Operacja poprawna", 0, "", "16"));  // the previous receipt's
+    fixture.Put("STATUS.INI", Status(kPrinted, "NONE", "Operacja poprawna", 0, "", "16"));  // the previous receipt's
     const DriverRun run = fixture.Run({}, kRates + c.script);
     EXPECT_EQ(run.ExitCode, kKilledExitCode) << c.script;
     EXPECT_EQ(fixture.Get("STATUS.INI"), c.status) << c.script;
@@ -81,7 +82,7 @@ TEST_F(HostContractTest, ARunKilledAtAnyCommandLeavesWhatThePrinterHas) {
 
 TEST_F(HostContractTest, ARunStartedWhileAnotherHoldsTheDirectoryTouchesNothing) {
   EnableLog();
-  fixture.Put("STATUS.INI", Status(kPrinted, "Operacja poprawna", 0, "", "16"));
+  fixture.Put("STATUS.INI", Status(kPrinted, "NONE", "Operacja poprawna", 0, "", "16"));
   fixture.Put("DRIVER.LCK", "");
   const auto before = Snapshot(fixture.WorkDir());
   DriverRun run;
@@ -108,7 +109,7 @@ TEST_F(HostContractTest, OfTwoRunsInOneDirectoryOnePrintsAndTheOtherTouchesNothi
   EXPECT_THAT(second.Calls, IsEmpty());
   EXPECT_THAT(second.Stderr, HasSubstr("DRIVER.LCK"));
   EXPECT_EQ(firstRun.Stderr, "");
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "Operacja poprawna", 0));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "NONE", "Operacja poprawna", 0));
   EXPECT_THAT(fixture.Get("PARAGONY/LOG/000777.log"), ::testing::EndsWith("Koniec paragonu\r\n"));
 }
 
@@ -162,14 +163,14 @@ unsigned EnvironmentNumber(const char* name, unsigned fallback) {
 // FISCAL_KILL_TRIALS sets the number of trials (tools/kill-trials.sh runs a few hundred).
 TEST_F(HostContractTest, RandomKillsNeverLeaveAWrongOrTornStatus) {
   EnableLog();
-  const std::string previous = Status(kPrinted, "Operacja poprawna", 0, "", "16");
+  const std::string previous = Status(kPrinted, "NONE", "Operacja poprawna", 0, "", "16");
   const std::string job = JobWithPositions(300, "17");
   const std::vector<std::string> allowed = {
       previous,
-      UnfinishedStatus(kNotPrinted, "16"),
-      UnfinishedStatus(kUnknown, "16"),
-      UnfinishedStatus(kPrinted, "16"),
-      Status(kPrinted, "Operacja poprawna", 0),
+      UnfinishedStatus(kNotPrinted),
+      UnfinishedStatus(kUnknown),
+      UnfinishedStatus(kPrinted),
+      Status(kPrinted, "NONE", "Operacja poprawna", 0),
   };
   const auto prepare = [&] {
     fixture.Put("STATUS.INI", previous);
