@@ -88,4 +88,31 @@ TEST_F(HostContractTest, APipeInPlaceOfAFileNeverHangsTheRun) {
   }
 }
 
+TEST_F(HostContractTest, ALinkPlantedForAFileOfTheRunIsAFileErrorAndItsTargetStaysAsItWas) {
+  struct Case {
+    std::string link;
+    std::string status;  // "<link>" when the status file itself is the link
+    bool printerUsed;
+  };
+  const Case cases[] = {
+      {"drv.log", Status(kNotPrinted, "FILE", kLogFailure, 255), false},
+      {"DRIVER.LCK", "<missing>", false},
+      {"STATUS.INI", "<link>", false},
+  };
+  for (const Case& c : cases) {
+    DriverFixture fresh;
+    fresh.Put("PARAGON.INI", WorkedExampleJob());
+    ::mkdir(fresh.File("PARAGONY").c_str(), 0777);
+    fresh.Put("target.txt", "the host's file");
+    ASSERT_EQ(::symlink(fresh.File("target.txt").c_str(), fresh.File(c.link).c_str()), 0);
+    const DriverRun run = fresh.Run({}, kRates);
+    EXPECT_THAT(run.Stderr, HasSubstr(c.link + ": a symbolic link")) << c.link;
+    EXPECT_EQ(run.Calls.empty(), !c.printerUsed) << c.link;
+    EXPECT_EQ(fresh.Get("target.txt"), "the host's file") << c.link;
+    if (c.status != "<link>") {
+      EXPECT_EQ(fresh.Get("STATUS.INI"), c.status) << c.link;
+    }
+  }
+}
+
 }  // namespace

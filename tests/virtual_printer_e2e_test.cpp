@@ -13,44 +13,11 @@
 #include <vector>
 
 #include "substitute/port_memory.h"
-#include "substitute/tool/tool_commands.h"
-#include "tests/e2e_support.h"
-#include "tests/expected_files.h"
+#include "tests/remembering_printer.h"
 
 namespace {
 
 using ::testing::HasSubstr;
-
-class RememberingPrinterTest : public DriverRunTest {
- protected:
-  void SetUp() override {
-    DriverRunTest::SetUp();
-    fixture.RememberPrinterIn(state.Path());
-  }
-
-  // Runs a command of the virtual-printer tool on the state folder; its output.
-  std::string Tool(const std::vector<std::string>& arguments) const {
-    std::ostringstream out, errors;
-    const int code = RunTool(arguments, state.Path(), out, errors);
-    EXPECT_EQ(code, 0) << errors.str();
-    return out.str();
-  }
-
-  // The printer of a port as the next run finds it.
-  sim::VirtualPrinter Printer(const std::string& port = "COM1") const {
-    sim::PortMemory memory(state.Path(), port);
-    sim::VirtualPrinter printer;
-    std::ostringstream complaints;
-    memory.Load(printer, nullptr, complaints);
-    return printer;
-  }
-
-  std::string Roll(const std::string& port = "COM1") const {
-    return ReadBytes(state / ("printer-" + port + ".roll")).value_or("");
-  }
-
-  ScratchDir state;
-};
 
 TEST_F(RememberingPrinterTest, AGoodReceiptIsRegisteredAndPrintedOnTheRoll) {
   for (int run = 1; run <= 2; ++run) {
@@ -88,6 +55,9 @@ TEST_F(RememberingPrinterTest, EachSituationAHostMustHandle) {
        {"fault", "LBTRSLN", "--call", "2", "--reject", "18"},
        Status(kNotPrinted, "REFUSED", W("Błędne oznaczenie stawki PTU"), 18)},
       {"timeout at the end", {"fault", "LBTRXEND1", "--timeout"}, Status(kUnknown, "NO ANSWER", noAnswer, 100)},
+      {"end's answer lost",  // registered, but the driver cannot know: fiscal-printer resolve tells what it can
+       {"fault", "LBTRXEND1", "--lost"},
+       Status(kUnknown, "LIBRARY", W("Za długie oczekiwanie na odpowiedź (na odbiór całej ramki)"), 255, "-21")},
       {"failing close",
        {"fault", "Port_Close", "--result", "-1"},
        LaterStatus(kPrinted, "PORT CLOSE", W("Wystąpił błąd (ogólny)"), 255, "-1")},
