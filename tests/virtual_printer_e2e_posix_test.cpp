@@ -9,7 +9,7 @@
 #include <chrono>
 #include <string>
 
-#include "tests/remembering_printer_fixture.h"
+#include "tests/remembering_printer.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST_F(RememberingPrinterTest, ALinkOrAFifoAmongThePortsFilesIsRefusedNeverFollo
        {Case{"printer-COM1.roll", false}, Case{"printer-COM1.state", false}, Case{"printer-COM1.lock", false},
         Case{"printer-COM1.roll", true}, Case{"printer-COM1.lines", true}}) {
     const std::string what = c.file + (c.fifo ? " as a FIFO" : " as a link");
-    Do({"reset"});
+    Tool({"reset"});
     WriteBytes(target, "not the printer's\n");
     const std::string planted = state / c.file;
     ::unlink(planted.c_str());
@@ -36,12 +36,12 @@ TEST_F(RememberingPrinterTest, ALinkOrAFifoAmongThePortsFilesIsRefusedNeverFollo
 
     const DriverRun run = fixture.Start({"1"})->Wait(std::chrono::seconds(10));
     EXPECT_FALSE(run.TimedOut) << what;
-    EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, W("Błąd CreateFile (plik)"), 255, "-3")) << what;
+    EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, "PORT", W("Błąd CreateFile (plik)"), 255, "-3")) << what;
     EXPECT_THAT(run.Stderr, HasSubstr("cannot use the state folder " + state.Path() + ": " + c.file + ": ")) << what;
     EXPECT_EQ(ReadBytes(target), "not the printer's\n") << what;
 
     std::string errors;
-    EXPECT_EQ(Tool({"open"}, nullptr, &errors), 1) << what;
+    EXPECT_EQ(ToolRun({"open"}, nullptr, &errors), 1) << what;
     EXPECT_THAT(errors, HasSubstr("cannot use the state folder " + state.Path() + ": " + c.file + ": ")) << what;
     EXPECT_EQ(ReadBytes(target), "not the printer's\n") << what;
     ::unlink(planted.c_str());

@@ -13,7 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/remembering_printer_fixture.h"
+#include "substitute/port_memory.h"
+#include "tests/remembering_printer.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TEST_F(RememberingPrinterTest, TheSampleIsRegisteredUnderTodaysRatesAndPrintedOn
   for (int run = 1; run <= 2; ++run) {
     const DriverRun driver = fixture.Run({"1"});
     EXPECT_EQ(driver.Stderr, "");
-    EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "Operacja poprawna", 0));
+    EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "NONE", "Operacja poprawna", 0));
   }
   const sim::VirtualPrinter printer = Printer();
   EXPECT_EQ(printer.CompletedReceipts, 2);
@@ -50,9 +51,9 @@ TEST_F(RememberingPrinterTest, AMissingOrEmptyJobFileIsRefusedAndTheReceiptCance
     }
     fixture.Put("STATUS.INI", "");
     fixture.Run({"1"});
-    EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, W("Błędna liczba linii paragonu"), 23, "", ""))
+    EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, "REFUSED", W("Błędna liczba linii paragonu"), 23, "", ""))
         << (missing ? "missing" : "empty");
-    EXPECT_THAT(Do({"roll", "--last"}), HasSubstr("PARAGON ANULOWANY"));
+    EXPECT_THAT(Tool({"roll", "--last"}), HasSubstr("PARAGON ANULOWANY"));
   }
   const sim::VirtualPrinter printer = Printer();
   EXPECT_EQ(printer.CompletedReceipts, 0);
@@ -66,7 +67,7 @@ TEST_F(RememberingPrinterTest, AStateFolderThatCannotBeUsedFailsThePortOpenWithA
   WriteBytes(notAFolder, "");
   fixture.RememberPrinterIn(notAFolder + "/virtual-printer");
   const DriverRun run = fixture.Run({"1"});
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, W("Błąd CreateFile (plik)"), 255, "-3"));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, "PORT", W("Błąd CreateFile (plik)"), 255, "-3"));
   EXPECT_THAT(run.Stderr, HasSubstr("cannot use the state folder " + notAFolder + "/virtual-printer"));
 }
 
@@ -78,42 +79,49 @@ TEST_F(RememberingPrinterTest, EachSituationAHostMustHandle) {
   };
   const std::string noAnswer = W("Brak odpowiedzi drukarki (wyłączona, off line) ?");
   const std::vector<Case> cases = {
-      {"off-line", {"online", "off"}, Status(kNotPrinted, "Drukarka nie jest on-line", 255, "-1")},
-      {"paper out", {"paper", "off"}, Status(kNotPrinted, W("Brak papieru lub akumulator rozładowany"), 255, "-1")},
-      {"mechanism fault", {"mechanism", "fault"}, Status(kNotPrinted, W("Błąd mechanizmu/sterownika"), 255, "-1")},
-      {"in transaction", {"open"}, Status(kNotPrinted, "Drukarka jest w trybie transakcji", 255, "-1")},
+      {"off-line", {"online", "off"}, Status(kNotPrinted, "OFF-LINE", "Drukarka nie jest on-line", 255, "-1")},
+      {"paper out",
+       {"paper", "off"},
+       Status(kNotPrinted, "NO PAPER", W("Brak papieru lub akumulator rozładowany"), 255, "-1")},
+      {"mechanism fault",
+       {"mechanism", "fault"},
+       Status(kNotPrinted, "MECHANISM", W("Błąd mechanizmu/sterownika"), 255, "-1")},
+      {"in transaction", {"open"}, Status(kNotPrinted, "RECEIPT OPEN", "Drukarka jest w trybie transakcji", 255, "-1")},
       {"rejected line",
        {"fault", "LBTRSLN", "--call", "2", "--reject", "18"},
-       Status(kNotPrinted, W("Błędne oznaczenie stawki PTU"), 18)},
-      {"timeout at the end", {"fault", "LBTRXEND1", "--timeout"}, Status(kUnknown, noAnswer, 100)},
+       Status(kNotPrinted, "REFUSED", W("Błędne oznaczenie stawki PTU"), 18)},
+      {"timeout at the end", {"fault", "LBTRXEND1", "--timeout"}, Status(kUnknown, "NO ANSWER", noAnswer, 100)},
+      {"end's answer lost",  // registered, but the driver cannot know: fiscal-printer resolve tells what it can
+       {"fault", "LBTRXEND1", "--lost"},
+       Status(kUnknown, "LIBRARY", W("Za długie oczekiwanie na odpowiedź (na odbiór całej ramki)"), 255, "-21")},
       {"failing close",
        {"fault", "Port_Close", "--result", "-1"},
-       LaterStatus(kPrinted, W("Wystąpił błąd (ogólny)"), 255, "-1")},
+       LaterStatus(kPrinted, "PORT CLOSE", W("Wystąpił błąd (ogólny)"), 255, "-1")},
   };
   for (const Case& c : cases) {
-    Do({"reset"});
-    Do(c.tool);
+    Tool({"reset"});
+    Tool(c.tool);
     std::filesystem::remove(fixture.File("STATUS.INI"));
     fixture.Run({"1"});
     EXPECT_EQ(fixture.Get("STATUS.INI"), c.status) << c.name;
   }
   // Port busy: another program holds the port.
-  Do({"reset"});
+  Tool({"reset"});
   sim::PortMemory holder(state.Path(), "COM1");
   ASSERT_TRUE(holder.Lock());
   std::filesystem::remove(fixture.File("STATUS.INI"));
   fixture.Run({"1"});
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, W("Błąd CreateFile (port)"), 255, "-4"));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, "PORT", W("Błąd CreateFile (port)"), 255, "-4"));
 }
 
 // The rate table of the printers that the receipts of many 1.00 positions at 22 % are sold on.
 const std::vector<std::string> kRatesOf22 = {"rates", "22.00", "07.00", "00.00", "**.**", "**.**", "**.**", "**.**"};
 
 TEST_F(RememberingPrinterTest, AReceiptKilledMidWayStaysOpenUntilCancelledAndOnlyRegisteredReceiptsCount) {
-  Do(kRatesOf22);
-  Do({"wire-time", "on"});  // a middle to kill in: each line takes its time on the wire
+  Tool(kRatesOf22);
+  Tool({"wire-time", "on"});  // a middle to kill in: each line takes its time on the wire
   fixture.Put("PARAGON.INI", JobWithPositions(40));
-  fixture.Put("STATUS.INI", Status(kPrinted, "Operacja poprawna", 0, "", "16"));  // the previous receipt's
+  fixture.Put("STATUS.INI", Status(kPrinted, "NONE", "Operacja poprawna", 0, "", "16"));  // the previous receipt's
   const auto killed = fixture.Start({"1"});
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (killed->JournalSoFar().find("LBTRSLN({3,") == std::string::npos &&
@@ -122,15 +130,16 @@ TEST_F(RememberingPrinterTest, AReceiptKilledMidWayStaysOpenUntilCancelledAndOnl
   }
   killed->Kill();
   killed->Wait();
-  EXPECT_EQ(fixture.Get("STATUS.INI"), UnfinishedStatus(kUnknown, "16"));
-  Do({"wire-time", "off"});
+  EXPECT_EQ(fixture.Get("STATUS.INI"), UnfinishedStatus(kUnknown));
+  Tool({"wire-time", "off"});
 
   fixture.Run({"1"});
-  EXPECT_EQ(fixture.Get("STATUS.INI"), LaterStatus(kNotPrinted, "Drukarka jest w trybie transakcji", 255, "-1"));
-  Do({"cancel"});
+  EXPECT_EQ(fixture.Get("STATUS.INI"),
+            LaterStatus(kNotPrinted, "RECEIPT OPEN", "Drukarka jest w trybie transakcji", 255, "-1"));
+  Tool({"cancel"});
   EXPECT_THAT(Roll(), HasSubstr("PARAGON ANULOWANY"));
   fixture.Run({"1"});
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "Operacja poprawna", 0));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "NONE", "Operacja poprawna", 0));
 
   const sim::VirtualPrinter printer = Printer();
   EXPECT_EQ(printer.CompletedReceipts, 1);
@@ -147,8 +156,8 @@ TEST_F(RememberingPrinterTest, ManyDriversAtOnceLoseNothingAndEachTellsWhatBecam
   for (const std::string port : {"COM1", "COM2", "COM3"}) {
     std::vector<std::string> rates = {"--port", port.substr(3)};
     rates.insert(rates.end(), kRatesOf22.begin(), kRatesOf22.end());
-    Do(rates);
-    Do({"--port", port.substr(3), "wire-time", "on"});
+    Tool(rates);
+    Tool({"--port", port.substr(3), "wire-time", "on"});
   }
   std::vector<Host> hosts;
   for (const std::string port : {"1", "1", "1", "1", "2", "3"}) {
@@ -163,11 +172,11 @@ TEST_F(RememberingPrinterTest, ManyDriversAtOnceLoseNothingAndEachTellsWhatBecam
     host.run->Wait();
     const std::string status = host.fixture->Get("STATUS.INI");
     if (host.port != "1") {
-      EXPECT_EQ(status, Status(kPrinted, "Operacja poprawna", 0)) << "COM" << host.port;
-    } else if (status == Status(kPrinted, "Operacja poprawna", 0)) {
+      EXPECT_EQ(status, Status(kPrinted, "NONE", "Operacja poprawna", 0)) << "COM" << host.port;
+    } else if (status == Status(kPrinted, "NONE", "Operacja poprawna", 0)) {
       ++printedOnCom1;
     } else {
-      EXPECT_EQ(status, Status(kNotPrinted, W("Błąd CreateFile (port)"), 255, "-4"));  // the port was busy
+      EXPECT_EQ(status, Status(kNotPrinted, "PORT", W("Błąd CreateFile (port)"), 255, "-4"));  // the port was busy
     }
   }
   EXPECT_GE(printedOnCom1, 1);
@@ -193,7 +202,7 @@ TEST_F(RememberingPrinterTest, TheRollAndTheCountersAgreeAfterKillsDuringTheEnd)
     std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
     running->Kill();
     running->Wait();
-    if (Printer().ReceiptOpen()) Do({"cancel"});
+    if (Printer().ReceiptOpen()) Tool({"cancel"});
   }
   fixture.Run({"1"});  // a receipt the roll still owes is put on it when the port is next opened
 

@@ -2,11 +2,11 @@
 # The packages that cpack made in a build directory hold what a till needs, where it needs it, and never make a
 # till print on the virtual printer.
 # Linux (each .deb, each .tar.gz and `cmake --install` of each component): the driver package holds the driver
-# and no printer library, so alone it does not start (the loader's exit code 127, no file written); the virtual
+# and fiscal-printer and no printer library, so alone they do not start (the loader's exit code 127, no file written); the virtual
 # printer package keeps its library in a folder that neither the system's loader nor the driver's RUNPATH
 # searches, so the driver prints on it only with that folder on LD_LIBRARY_PATH; its fiscal-job-check checks the
 # sample. Each .deb passes lintian without errors.
-# Windows: fiscal-driver.exe alone at the top, the virtual printer's DLL and the tools only in virtual-printer/.
+# Windows: fiscal-driver.exe and fiscal-printer.exe at the top, the virtual printer's DLL and the tools only in virtual-printer/.
 #   tools/check-packages.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: check-packages.sh BUILD_DIR}
@@ -15,7 +15,9 @@ zips=("$build"/fiscal-driver-*.zip)
 
 if [ ${#zips[@]} -gt 0 ]; then
   listing=$(unzip -Z1 "${zips[0]}" | sed 's|^[^/]*/||')
-  grep -qx 'fiscal-driver.exe' <<<"$listing" || { echo "${zips[0]}: no fiscal-driver.exe at the top"; exit 1; }
+  for program in fiscal-driver fiscal-printer; do
+    grep -qx "$program.exe" <<<"$listing" || { echo "${zips[0]}: no $program.exe at the top"; exit 1; }
+  done
   grep -qx 'virtual-printer/ThermalServiceLibrary.dll' <<<"$listing" || { echo "${zips[0]}: no virtual printer"; exit 1; }
   for tool in virtual-printer fiscal-job-check; do
     grep -qx "virtual-printer/$tool.exe" <<<"$listing" || { echo "${zips[0]}: no $tool.exe"; exit 1; }
@@ -65,7 +67,7 @@ run_driver() {
 # prefix is where the tree stands once installed (/usr for the .deb), to hold it against the loader's folders.
 check_pair() {
   local name=$1 root=$2 printer_root=$3 prefix=$4
-  [ -x "$root/bin/fiscal-driver" ] || fail "$name: no bin/fiscal-driver"
+  [ -x "$root/bin/fiscal-driver" ] && [ -x "$root/bin/fiscal-printer" ] || fail "$name: no bin/fiscal-driver or bin/fiscal-printer"
   [ -f "$root/share/doc/fiscal-driver/README.md" ] || fail "$name: no README.md"
   local libraries
   libraries=$(find "$root" -name '*ThermalServiceLibrary*')
@@ -73,6 +75,9 @@ check_pair() {
   local alone
   alone=$(run_driver "$root")
   [ "$alone" = "exit 127" ] || fail "$name: the driver without a printer library: $alone (expected exit 127 and no STATUS.INI)"
+  local code=0
+  "$root/bin/fiscal-printer" --help >/dev/null 2>&1 || code=$?
+  [ $code -eq 127 ] || fail "$name: fiscal-printer without a printer library: exit $code (expected 127)"
 
   local library=lib/fiscal-driver/virtual-printer/libThermalServiceLibrary.so
   [ -f "$printer_root/$library" ] || fail "$name: no $library in the virtual printer package"

@@ -1,7 +1,7 @@
-// The driver against the virtual printer that remembers its ports in a scratch state folder, with the sample
-// job file in the working directory and the virtual-printer tool at hand, as a host developer rehearses.
-#ifndef TESTS_REMEMBERING_PRINTER_FIXTURE_H
-#define TESTS_REMEMBERING_PRINTER_FIXTURE_H
+// End-to-end runs against the virtual printer that remembers its ports in a state folder, set up with its tool as a
+// host developer sets it up, on the sample job file (today's rates, as the factory printer has them).
+#ifndef TESTS_REMEMBERING_PRINTER_H
+#define TESTS_REMEMBERING_PRINTER_H
 
 #include <gtest/gtest.h>
 
@@ -28,19 +28,19 @@ class RememberingPrinterTest : public DriverRunTest {
     fixture.Put("PARAGON.INI", *job);
   }
 
-  // Runs a command of the virtual-printer tool on the state folder; its exit code, output and errors.
-  int Tool(const std::vector<std::string>& arguments, std::string* out = nullptr, std::string* errors = nullptr) const {
+  // Runs a command of the virtual-printer tool on the state folder; its output.
+  std::string Tool(const std::vector<std::string>& arguments) const {
+    std::string out, errors;
+    EXPECT_EQ(ToolRun(arguments, &out, &errors), 0) << errors;
+    return out;
+  }
+  // Runs a command of the virtual-printer tool that may be refused; its exit code, output and errors.
+  int ToolRun(const std::vector<std::string>& arguments, std::string* out, std::string* errors) const {
     std::ostringstream output, complaints;
     const int code = RunTool(arguments, state.Path(), output, complaints);
     if (out != nullptr) *out = output.str();
     if (errors != nullptr) *errors = complaints.str();
     return code;
-  }
-  // A tool command that must succeed; its output.
-  std::string Do(const std::vector<std::string>& arguments) const {
-    std::string out, errors;
-    EXPECT_EQ(Tool(arguments, &out, &errors), 0) << errors;
-    return out;
   }
 
   // The printer of a port as the next run finds it.
@@ -59,4 +59,4 @@ class RememberingPrinterTest : public DriverRunTest {
   ScratchDir state;
 };
 
-#endif  // TESTS_REMEMBERING_PRINTER_FIXTURE_H
+#endif  // TESTS_REMEMBERING_PRINTER_H
