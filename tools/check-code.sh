@@ -14,7 +14,8 @@ cmake -S . -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 # Windows variants need <windows.h>, which this machine's compilers do not have; the Windows builds
 # compile them with -Werror instead.
 mapfile -t sources < <(git ls-files '*.cpp' | grep -v -e '_win32\(_test\)\?\.cpp$' -e '^fuzz/')
-run-clang-tidy -quiet -p "$build" -j "$(nproc)" "${sources[@]/#/$PWD/}" >"$build/clang-tidy.log" 2>&1 || {
+# GCC-only warning options of the build (GCC 12's -Wno-restrict) are unknown to clang, and no finding.
+run-clang-tidy -quiet -p "$build" -j "$(nproc)" -extra-arg=-Wno-unknown-warning-option "${sources[@]/#/$PWD/}" >"$build/clang-tidy.log" 2>&1 || {
   grep -E '(warning|error):' "$build/clang-tidy.log" | sort -u
   echo "clang-tidy found the above (whole output: $build/clang-tidy.log)"
   exit 1
