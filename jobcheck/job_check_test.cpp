@@ -241,7 +241,8 @@ std::string SampleJob() {
       "[HEADER]\r\nCOMMENT 1=Paragon 000123\r\n"
       "[POSITION01]\r\nVAT=23\r\nDESCR=Masło\r\nPRICE=4.500\r\nQUANT=2.000\r\nVALUE=9.000\r\nPTU=A\r\nINDEX=1001\r\n"
       "[POSITION02]\r\nVAT=8\r\nDESCR=Śliwki\r\nPRICE=3.20\r\nQUANT=1.250\r\nVALUE=4.00\r\nPTU=B\r\nINDEX=1002\r\n"
-      "[POSITION03]\r\nVAT=ZW\r\nDESCR=Znaczek pocztowy\r\nPRICE=2.50\r\nQUANT=1\r\nVALUE=2.50\r\nPTU=G\r\nINDEX=1003\r\n"
+      "[POSITION03]\r\nVAT=ZW\r\nDESCR=Znaczek "
+      "pocztowy\r\nPRICE=2.50\r\nQUANT=1\r\nVALUE=2.50\r\nPTU=G\r\nINDEX=1003\r\n"
       "[FOOTER]\r\nTOTAL=15.500\r\n[DRIVER TEST]\r\nCODE=17\r\n");
 }
 
