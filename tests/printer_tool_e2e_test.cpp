@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ class PrinterToolTest : public RememberingPrinterTest {
   // library for a notice that waits for a click.
   DriverRun PrinterTool(const std::vector<std::string>& arguments) const {
     DriverRun run = fixture.RunProgram(kPrinterTool, arguments);
+    for (std::string* text : {&run.Stdout, &run.Stderr}) {  // Windows writes its text with CR LF
+      text->erase(std::remove(text->begin(), text->end(), '\r'), text->end());
+    }
     for (const char* forbidden : {"LBTRSHDR", "LBTRSLN", "O_LBTRSLN", "LBTRXEND1", "LBTREXIT_A({1,", "ErrorMessage"}) {
       EXPECT_FALSE(AnyCallStartsWith(run.Calls, forbidden)) << forbidden;
     }

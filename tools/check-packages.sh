@@ -2,11 +2,12 @@
 # The packages that cpack made in a build directory hold what a till needs, where it needs it, and never make a
 # till print on the virtual printer.
 # Linux (each .deb, each .tar.gz and `cmake --install` of each component): the driver package holds the driver
-# and fiscal-printer and no printer library, so alone they do not start (the loader's exit code 127, no file written); the virtual
-# printer package keeps its library in a folder that neither the system's loader nor the driver's RUNPATH
-# searches, so the driver prints on it only with that folder on LD_LIBRARY_PATH; its fiscal-job-check checks the
-# sample. Each .deb passes lintian without errors.
-# Windows: fiscal-driver.exe and fiscal-printer.exe at the top, the virtual printer's DLL and the tools only in virtual-printer/.
+# and fiscal-printer and no printer library, so alone they do not start (the loader's exit code 127, no file
+# written); the virtual printer package keeps its library in a folder that neither the system's loader nor the
+# driver's RUNPATH searches, so the driver prints on it only with that folder on LD_LIBRARY_PATH; its
+# fiscal-job-check checks the sample. Each .deb passes lintian without errors.
+# Windows: fiscal-driver.exe and fiscal-printer.exe at the top, the virtual printer's DLL and the tools only in
+# virtual-printer/.
 #   tools/check-packages.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: check-packages.sh BUILD_DIR}
