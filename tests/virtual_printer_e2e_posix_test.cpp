@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "tests/remembering_printer.h"
@@ -31,7 +32,6 @@ TEST_F(RememberingPrinterTest, ALinkOrAFifoAmongThePortsFilesIsRefusedNeverFollo
     const std::string planted = state / c.file;
     ::unlink(planted.c_str());
     ASSERT_EQ(c.fifo ? ::mkfifo(planted.c_str(), 0666) : ::symlink(target.c_str(), planted.c_str()), 0) << what;
-    fixture.Put("STATUS.INI", "");
     std::filesystem::remove(fixture.File("STATUS.INI"));
 
     const DriverRun run = fixture.Start({"1"})->Wait(std::chrono::seconds(10));

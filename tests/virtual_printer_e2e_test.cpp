@@ -49,7 +49,7 @@ TEST_F(RememberingPrinterTest, AMissingOrEmptyJobFileIsRefusedAndTheReceiptCance
     } else {
       fixture.Put("PARAGON.INI", "");
     }
-    fixture.Put("STATUS.INI", "");
+    std::filesystem::remove(fixture.File("STATUS.INI"));
     fixture.Run({"1"});
     EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, "REFUSED", W("Błędna liczba linii paragonu"), 23, "", ""))
         << (missing ? "missing" : "empty");
