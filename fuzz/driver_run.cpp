@@ -242,7 +242,7 @@ using HostKeys = std::map<std::pair<std::string, std::string>, std::string>;
 
 bool IsDriverKey(const std::string& section, const std::string& key) {
   const std::string folded = fuzz::Folded(section);
-  if (folded == kReceiptSection) return fuzz::Folded(key) == "STATE";
+  if (folded == kReceiptSection) return fuzz::Folded(key) == "STATE" || fuzz::Folded(key) == "CAUSE";
   if (folded != kStatusSection) return false;
   return std::find(kDriverKeys.begin(), kDriverKeys.end(), fuzz::Folded(key)) != kDriverKeys.end();
 }
