@@ -130,11 +130,10 @@ std::optional<unsigned char> VirtualPrinter::CheckLine(const TTransLine& line, s
   const std::optional<Decimal> price = DecimalOf(line.Price);
   if (!price) return kErrBadPrice;
   const std::optional<Decimal> value = DecimalOf(line.Value);
-  const std::optional<std::int64_t> stated = value ? ExactHundredths(*value) : std::nullopt;
   const std::optional<std::int64_t> expected = RoundedProductHundredths(*quantity, *price);
-  if (!stated || !expected || *stated != *expected) return kErrBadValue;
-  if (*stated > std::numeric_limits<std::int64_t>::max() - sumHundredths_) return kErrBadValue;
-  valueHundredths = *stated;
+  if (!value || !expected || ExactHundredths(*value) != expected) return kErrBadValue;
+  if (*expected > std::numeric_limits<std::int64_t>::max() - sumHundredths_) return kErrBadValue;
+  valueHundredths = *expected;
   return std::nullopt;
 }
 
