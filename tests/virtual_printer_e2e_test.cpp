@@ -194,7 +194,7 @@ TEST_F(RememberingPrinterTest, TheRollAndTheCountersAgreeAfterKillsDuringTheEnd)
   const auto started = std::chrono::steady_clock::now();
   fixture.Run({"1"});
   const auto runTime = std::chrono::steady_clock::now() - started;
-  std::mt19937 random(14);  // seeded, so that a failing moment comes again
+  std::mt19937 random(14);  // NOLINT(cert-msc32-c,cert-msc51-cpp): a failing moment comes again
   std::uniform_int_distribution<long long> moment(
       0, std::chrono::duration_cast<std::chrono::microseconds>(runTime).count() * 12 / 10);
   for (int trial = 0; trial < 40; ++trial) {
