@@ -6,6 +6,7 @@
 #include "command/thermal_func.h"
 #include "jobcheck/finding_text.h"
 #include "jobfile/job_file.h"
+#include "platform/cp1250.h"
 #include "platform/name_compare.h"
 #include "platform/number_text.h"
 #include "substitute/decimal.h"
@@ -188,9 +189,9 @@ void FindReceiptIdTraps(const IniReader& job, const JobReport& report, std::vect
     const std::string missing = HasKey(job, "HEADER", "COMMENT 1")
                                     ? Quoted(comment) + " has nothing in its characters 8 to 22"
                                     : "no HEADER / COMMENT 1";
-    findings.push_back(
-        Found(FindingKind::Warning, "no-receipt-id", "HEADER", "COMMENT 1",
-              missing + ": the receipt has no identifier, and its run log is archived as " + report.ArchiveFile));
+    findings.push_back(Found(FindingKind::Warning, "no-receipt-id", "HEADER", "COMMENT 1",
+                             missing + ": the receipt has no identifier, and its run log is archived as " +
+                                 Utf8FromCp1250(report.ArchiveFile)));
     return;
   }
   std::string changes;
@@ -198,7 +199,7 @@ void FindReceiptIdTraps(const IniReader& job, const JobReport& report, std::vect
   if (WordRunsAcross(comment, 22))
     changes += std::string(changes.empty() ? ":" : ",") + " a word runs across character 22";
   if (ArchiveFileName(report.ReceiptId) != report.ReceiptId)
-    changes += "; its run log is archived as " + report.ArchiveFile;
+    changes += "; its run log is archived as " + Utf8FromCp1250(report.ArchiveFile);
   if (changes.empty()) return;
   findings.push_back(Found(FindingKind::Warning, "receipt-id-changed", "HEADER", "COMMENT 1",
                            Quoted(comment) + " gives the receipt identifier " + Quoted(report.ReceiptId) +
