@@ -7,6 +7,8 @@
 // - otherwise nothing on errors, the counts of errors and warnings are those of the findings' kinds, and the exit
 //   code is 2 with an error, 1 with warnings only, 0 with no finding;
 // - the text report ends with the same exit code and says "Findings: none" exactly when the exit code is 0.
+#include "jobcheck/job_check.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -17,15 +19,14 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "jobcheck/job_check.h"
 
 namespace {
 
 using fuzz::Check;
 
 constexpr std::size_t kMaxJobBytes = 4096;  // bounds the positions, so that each check stays fast
-constexpr std::array<const char*, 16> kRateChoices = {"23.00", "08.00", "05.00", "00.00",  "-",  "**.**",
-                                                      "100.00", "22.00", "07.00", "7.00",   "x",  "101.00",
+constexpr std::array<const char*, 16> kRateChoices = {"23.00",  "08.00", "05.00", "00.00", "-", "**.**",
+                                                      "100.00", "22.00", "07.00", "7.00",  "x", "101.00",
                                                       "22,00",  "",      "-1.00", "03.00"};
 constexpr std::array<bool, 16> kRateRefused = {false, false, false, false, false, false, false, false,
                                                false, false, true,  true,  true,  true,  true,  false};
@@ -183,7 +184,8 @@ class JsonReader {
     Check(at_ + 4 <= text_.size(), "a \\u escape has four hex digits");
     unsigned code = 0;
     for (const char digit : text_.substr(at_, 4)) {
-      const bool hex = (digit >= '0' && digit <= '9') || (digit >= 'a' && digit <= 'f') || (digit >= 'A' && digit <= 'F');
+      const bool hex =
+          (digit >= '0' && digit <= '9') || (digit >= 'a' && digit <= 'f') || (digit >= 'A' && digit <= 'F');
       Check(hex, "a \\u escape has four hex digits");
       code = code * 16 + static_cast<unsigned>(digit <= '9' ? digit - '0' : (digit | 0x20) - 'a' + 10);
     }
