@@ -18,8 +18,12 @@ extern TextFile RunLog;
 // Set when the printer library reported that the printer did not answer in time; never reset in a run.
 extern bool TimeoutAbort;
 
-// Puts every flag back to its starting value (new command set, no log, no timeout) and gives up an open
-// run log without writing out its buffer. Never raises.
+// True: MyErrorMessage has the library show its error notice. The driver shows them; the printer tool, which no
+// click may hold up, does not.
+extern bool ShowErrorNotices;
+
+// Puts every flag back to its starting value (new command set, no log, no timeout, notices shown) and gives up an
+// open run log. Never raises.
 void ResetRunState() noexcept;
 
 #endif  // COMMAND_RUN_STATE_H

@@ -64,7 +64,9 @@ int MySetErrorMode(unsigned char mode) {
   return status;
 }
 
-void MyErrorMessage(const std::string& text, int32_t code) { ErrorMessage(text.c_str(), code); }
+void MyErrorMessage(const std::string& text, int32_t code) {
+  if (ShowErrorNotices) ErrorMessage(text.c_str(), code);
+}
 
 int MyErrorNumber(unsigned char& errorNumber) { return LBERNRQ(&errorNumber); }
 

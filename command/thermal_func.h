@@ -31,7 +31,7 @@ int MyPortOpen(const std::string& portName, int32_t baudRate);
 int MyPortClose();
 // LBSERM; on failure also the library's error notice.
 int MySetErrorMode(unsigned char mode);
-// The library's error notice with a Polish prefix and the failing status code.
+// The library's error notice with a Polish prefix and the failing status code (unless ShowErrorNotices is off).
 void MyErrorMessage(const std::string& text, int32_t code);
 // LBERNRQ into the caller's byte: the printer's last error number.
 int MyErrorNumber(unsigned char& errorNumber);

@@ -80,10 +80,12 @@ void FinishBrokenRun(Run& run, const FileError& error) {
   TDruThermal* printer = run.printer.get();
   const TReceiptState receipt = printer != nullptr ? printer->Receipt : TReceiptState::NotPrinted;
   try {
-    if (receipt != TReceiptState::Printed) {
+    if (printer != nullptr && receipt != TReceiptState::Printed) {
+      printer->ReportFileFailure(error.FileName());
+    } else if (printer == nullptr) {
       TStatusIni status;
       const TParagonIni paragon;
-      WriteFileFailureReport(status, paragon, error.FileName(), receipt);
+      WriteFileFailureReport(status, paragon, error.FileName(), receipt, false);
     }
     if (run.portOpen && receipt == TReceiptState::Unknown && !TimeoutAbort) printer->CancelReceipt();
   } catch (const FileError&) {

@@ -22,6 +22,7 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -292,6 +293,13 @@ Status ReadStatus() {
   Check(read.state == "NOT PRINTED" || read.state == "UNKNOWN" || read.state == "PRINTED",
         "STATE is NOT PRINTED, UNKNOWN or PRINTED");
   Check(!status.ReadValue(kStatusSection, "VERSION", "").empty(), "VERSION is written");
+  static const std::set<std::string> kCauses = {"NONE",         "UNFINISHED", "PORT",       "OFF-LINE", "NO PAPER",
+                                                "MECHANISM",    "RECEIPT OPEN", "RATE TABLE", "REFUSED",  "LIBRARY",
+                                                "NO ANSWER",    "FILE",       "PORT CLOSE"};
+  const std::string cause = status.ReadValue(kReceiptSection, "CAUSE", kMissing);
+  Check(kCauses.contains(cause), "CAUSE is one of its words");
+  Check((cause == "NONE") == (read.error == "0"), "CAUSE is NONE exactly with ERROR=0");
+  Check(cause != "UNFINISHED", "a run that ends leaves the cause of its last report");
   return read;
 }
 

@@ -88,6 +88,11 @@ void JsonWriter::Number(long long number) {
   out_ << number;
 }
 
+void JsonWriter::Bool(bool value) {
+  BeforeValue();
+  out_ << (value ? "true" : "false");
+}
+
 void JsonWriter::Null() {
   BeforeValue();
   out_ << "null";

@@ -1,5 +1,5 @@
-// A small JSON writer: objects, arrays, texts, whole numbers and null, each member on a line of its own, indented
-// by two blanks.
+// A small JSON writer: objects, arrays, texts, whole numbers, true and false and null, each member on a line of its
+// own, indented by two blanks.
 #ifndef JOBCHECK_JSON_WRITER_H
 #define JOBCHECK_JSON_WRITER_H
 
@@ -25,6 +25,7 @@ class JsonWriter {
   // Values.
   void String(std::string_view utf8);
   void Number(long long number);
+  void Bool(bool value);
   void Null();
 
  private:

@@ -6,10 +6,19 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/platform_error.h"
+
+// What ExclusiveFileLock throws when another process holds the lock.
+class FileLockedError : public FileError {
+ public:
+  using FileError::FileError;
+};
+
 class ExclusiveFileLock {
  public:
-  // Opens the file (creating it empty when missing; it is left in place afterwards) and locks it without
-  // waiting. Throws FileError naming the file when it cannot be opened or another process holds the lock.
+  // Opens the file (creating it empty when missing; it is left in place afterwards; never through a link) and locks
+  // it without waiting. Throws FileLockedError when another process holds the lock, FileError naming the file when
+  // it cannot be opened.
   explicit ExclusiveFileLock(const std::string& path);
   ~ExclusiveFileLock();
   ExclusiveFileLock(const ExclusiveFileLock&) = delete;

@@ -7,6 +7,7 @@
 
 #include "platform/error_text.h"
 #include "platform/file_lock.h"
+#include "platform/file_system.h"
 #include "platform/platform_error.h"
 
 namespace {
@@ -20,7 +21,8 @@ std::string NameOf(const std::string& path) {
 
 ExclusiveFileLock::ExclusiveFileLock(const std::string& path) {
   const std::string name = NameOf(path);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (IsLink(path)) throw FileError(name, "Cannot lock " + name + ": a symbolic link");
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) throw FileError(name, "Cannot lock " + name + ": " + SystemErrorText(static_cast<unsigned long>(errno)));
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -30,7 +32,8 @@ ExclusiveFileLock::ExclusiveFileLock(const std::string& path) {
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     ::close(fd);
-    if (error == EWOULDBLOCK) throw FileError(name, name + " is locked: another run is working in this directory");
+    if (error == EWOULDBLOCK)
+      throw FileLockedError(name, name + " is locked: another run is working in this directory");
     throw FileError(name, "Cannot lock " + name + ": " + SystemErrorText(static_cast<unsigned long>(error)));
   }
   handle_ = fd;

@@ -27,6 +27,9 @@ bool FileExists(const std::string& path);
 // True when the path names a regular file (not a directory, pipe or device); looked at without opening it.
 bool IsRegularFile(const std::string& path);
 
+// True when the path itself is a symbolic link (on Windows any reparse point), looked at without following it.
+bool IsLink(const std::string& path);
+
 // Deletes a file; true on success.
 bool RemoveFile(const std::string& path);
 
@@ -40,9 +43,10 @@ std::optional<FileStamp> StampOf(const std::string& path);
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // Replaces the contents of a file, creating it when missing, so that a crash at any instant leaves either the old
-// or the new contents: a temporary file beside it is written, flushed to disk and renamed over it. An existing
-// file must be a regular file that can be opened for writing in place. Throws FileError naming displayName on
-// failure, and then the file is as it was.
+// or the new contents: a temporary file beside it is written, flushed to disk and renamed over it, and the rename
+// is flushed to disk too. An existing file must be a regular file (not a link) that can be opened for writing in
+// place. Throws FileError naming displayName on failure: before the rename the file is then as it was; after it
+// (the rename could not be made durable) it holds the new contents.
 void WriteWholeFile(const std::string& path, const std::string& contents, const std::string& displayName);
 
 // The platform's path of a file of the working directory given as ".\NAME" (backslashes become separators).

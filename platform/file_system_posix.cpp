@@ -54,9 +54,10 @@ bool WriteAll(int fd, const std::string& contents) {
 
 // The mode of the file when it exists; throws when it is there but could not be written in place.
 std::optional<mode_t> CheckWritableInPlace(const std::string& path, const std::string& displayName) {
+  if (IsLink(path)) ThrowWriteError(displayName, "a symbolic link");
   if (FileExists(path) && !IsRegularFile(path)) ThrowWriteError(displayName, "not a regular file");
-  // Without blocking: a pipe put in its place meanwhile must not hang the run.
-  Descriptor current(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+  // Without blocking: a pipe put in its place meanwhile must not hang the run; nor followed, should it be a link.
+  Descriptor current(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
   if (current.Get() < 0) {
     if (errno == ENOENT) return std::nullopt;
     ThrowWriteError(displayName, errno);
@@ -67,12 +68,13 @@ std::optional<mode_t> CheckWritableInPlace(const std::string& path, const std::s
   return st.st_mode & 07777;
 }
 
-// Makes a rename in the file's directory durable; a failure here leaves the new contents in place.
-void SyncDirectoryOf(const std::string& path) {
+// Makes a rename in the file's directory durable; throws when it cannot (the new contents are in place by then). A
+// file system that cannot sync a directory at all (EINVAL) has nothing to make durable.
+void SyncDirectoryOf(const std::string& path, const std::string& displayName) {
   const auto slash = path.find_last_of('/');
   const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   const Descriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.Get() >= 0) ::fsync(fd.Get());
+  if (fd.Get() < 0 || (::fsync(fd.Get()) != 0 && errno != EINVAL)) ThrowWriteError(displayName, errno);
 }
 
 }  // namespace
@@ -92,6 +94,11 @@ bool FileExists(const std::string& path) {
 bool IsRegularFile(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsLink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
@@ -142,7 +149,7 @@ void WriteWholeFile(const std::string& path, const std::string& contents, const 
   if (!WriteAll(fd.Get(), contents) || ::fsync(fd.Get()) != 0) fail(errno);
   if (::close(fd.Release()) != 0) fail(errno);
   if (::rename(temporary.c_str(), path.c_str()) != 0) fail(errno);
-  SyncDirectoryOf(path);
+  SyncDirectoryOf(path, displayName);
 }
 
 std::string LocalPath(const std::string& windowsPath) {

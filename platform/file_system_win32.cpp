@@ -48,13 +48,19 @@ constexpr DWORD kPauseMs = 25;
 
 // Throws when the file exists but could not be written in place (read-only, a directory, a device).
 void CheckWritableInPlace(const std::string& path, const std::string& displayName) {
+  if (IsLink(path)) throw FileError(displayName, "Cannot write " + displayName + ": a symbolic link");
   if (FileExists(path) && !IsRegularFile(path)) ThrowNotRegular(displayName);
   for (int attempt = 1;; ++attempt) {
     const Handle current(::CreateFileA(path.c_str(), GENERIC_WRITE,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (current.Valid()) {
-      if (::GetFileType(current.Get()) != FILE_TYPE_DISK) ThrowNotRegular(displayName);
+      BY_HANDLE_FILE_INFORMATION information{};
+      if (::GetFileType(current.Get()) != FILE_TYPE_DISK ||
+          !::GetFileInformationByHandle(current.Get(), &information) ||
+          (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        ThrowNotRegular(displayName);
+      }
       return;
     }
     const DWORD error = ::GetLastError();
@@ -93,6 +99,11 @@ bool IsRegularFile(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES &&
          (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+bool IsLink(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 bool RemoveFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != 0; }

@@ -1,4 +1,5 @@
-// A buffered text file written line by line, as the run log needs it.
+// A text file written line by line, as the run log needs it: each line goes to the operating system as it is
+// written, so that a run killed at any moment leaves every line it had logged.
 #ifndef PLATFORM_TEXT_FILE_H
 #define PLATFORM_TEXT_FILE_H
 
@@ -13,24 +14,24 @@ class TextFile {
   TextFile& operator=(const TextFile&) = delete;
 
   // Creates the file afresh (an existing one is emptied); throws FileError on failure, and when something other
-  // than a regular file (a directory, pipe or device) stands in its place.
+  // than a regular file (a directory, pipe, device or symbolic link) stands in its place.
   void Rewrite(const std::string& path);
 
-  // Appends the bytes and CR LF; lines reach the disk when the buffer fills. Throws FileError on failure.
+  // Writes the bytes and CR LF to the file (handed to the system at once, not flushed to disk). Throws FileError on
+  // failure.
   void WriteLine(const std::string& text);
 
-  // Writes out the buffer and closes the file; throws FileError on failure.
+  // Closes the file; throws FileError on failure.
   void Close();
 
-  // Gives up the file without writing out its buffer; nothing happens when none is open. Never raises.
+  // Gives up the file; nothing happens when none is open. Never raises.
   void Discard() noexcept;
 
   bool IsOpen() const { return fd_ >= 0; }
 
  private:
-  void Flush();
-  // The platform's part: open afresh (never waiting for a pipe's reader), write all bytes, close; each false on
-  // failure.
+  // The platform's part: open afresh (never waiting for a pipe's reader, never through a link), write all bytes,
+  // close; each false on failure.
   bool OpenFile(const std::string& path);
   bool WriteAll(const std::string& bytes);
   bool CloseFile();
@@ -41,10 +42,9 @@ class TextFile {
   // Gives up the file and throws FileError naming it.
   [[noreturn]] void Fail(const std::string& reason);
 
-  static constexpr std::size_t kBufferSize = 4096;
   std::intptr_t fd_ = -1;  // the platform's file descriptor or handle; -1: no file
   std::string path_;
-  std::string buffer_;
+  std::string line_;  // the line being written, kept to spare an allocation per line
 };
 
 #endif  // PLATFORM_TEXT_FILE_H

@@ -9,8 +9,9 @@
 #include "platform/text_file.h"
 
 bool TextFile::OpenFile(const std::string& path) {
-  // Opened without blocking and looked at before it is emptied, should a pipe or device have taken its place.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  // Opened without blocking and looked at before it is emptied, should a pipe or device have taken its place; a
+  // link is never followed.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   struct stat st {};
   const int flags = ::fcntl(fd, F_GETFL);

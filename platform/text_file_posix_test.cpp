@@ -14,9 +14,9 @@ TEST(TextFilePosix, FailuresNameTheFile) {
   file.Rewrite("drv.log");
   file.WriteLine("line");
   try {
-    const FileSizeLimit full(2);
-    file.Close();
-    FAIL() << "the close should fail";
+    const FileSizeLimit full(8);
+    file.WriteLine("a line that does not fit");
+    FAIL() << "the write should fail";
   } catch (const FileError& error) {
     EXPECT_EQ(error.FileName(), "drv.log");
   }
@@ -24,18 +24,29 @@ TEST(TextFilePosix, FailuresNameTheFile) {
   EXPECT_THROW(file.WriteLine("after the failure"), FileError);
 }
 
-TEST(TextFilePosix, OnlyARegularFileIsWrittenAndNothingWaitsForAPipe) {
+TEST(TextFilePosix, OnlyARegularFileIsWrittenNothingWaitsForAPipeAndNoLinkIsFollowed) {
   ScratchWorkingDir dir;
   ASSERT_EQ(::mkfifo("pipe.log", 0666), 0);
   ASSERT_EQ(::mkdir("dir.log", 0777), 0);
+  WriteBytes("target.txt", "the host's file");
   ASSERT_EQ(::symlink("/dev/null", "device.log"), 0);
-  for (const char* name : {"pipe.log", "dir.log", "device.log"}) {
+  ASSERT_EQ(::symlink("target.txt", "link.log"), 0);
+  ASSERT_EQ(::symlink("missing.txt", "dangling.log"), 0);
+  struct Case {
+    const char* name;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"pipe.log", "not a regular file"}, Case{"dir.log", "not a regular file"},
+                        Case{"device.log", "a symbolic link"}, Case{"link.log", "a symbolic link"},
+                        Case{"dangling.log", "a symbolic link"}}) {
     try {
-      TextFile().Rewrite(name);
-      FAIL() << name << " was opened";
+      TextFile().Rewrite(c.name);
+      FAIL() << c.name << " was opened";
     } catch (const FileError& error) {
-      EXPECT_EQ(error.FileName(), name);
-      EXPECT_THAT(error.what(), ::testing::HasSubstr("not a regular file"));
+      EXPECT_EQ(error.FileName(), c.name);
+      EXPECT_THAT(error.what(), ::testing::HasSubstr(c.reason));
     }
   }
+  EXPECT_EQ(ReadBytes("target.txt"), "the host's file");
+  EXPECT_FALSE(ReadBytes("missing.txt"));
 }

@@ -7,20 +7,17 @@
 #include "platform/platform_error.h"
 #include "tests/test_support.h"
 
-TEST(TextFile, LinesEndInCrLfAndReachTheDiskWhenTheBufferFillsOrAtClose) {
+TEST(TextFile, EachLineEndsInCrLfAndIsInTheFileAsSoonAsItIsWritten) {
   ScratchWorkingDir dir;
   WriteBytes("drv.log", "older contents");
   TextFile file;
   file.Rewrite("drv.log");
+  EXPECT_EQ(ReadBytes("drv.log"), "");
   file.WriteLine("Nowa homologacja");
   file.WriteLine("");
-  EXPECT_EQ(ReadBytes("drv.log"), "");
-  const std::string line(100, 'x');
-  for (int i = 0; i < 50; ++i) file.WriteLine(line);
-  EXPECT_GE(ReadBytes("drv.log")->size(), 4096u);
+  EXPECT_EQ(ReadBytes("drv.log"), "Nowa homologacja\r\n\r\n");  // what a run killed now leaves
   file.Close();
-  EXPECT_EQ(ReadBytes("drv.log")->size(), 20u + 50 * 102);
-  EXPECT_EQ(ReadBytes("drv.log")->substr(0, 20), "Nowa homologacja\r\n\r\n");
+  EXPECT_EQ(ReadBytes("drv.log"), "Nowa homologacja\r\n\r\n");
 }
 
 TEST(TextFile, AFileThatCannotBeCreatedIsAFileErrorNamingIt) {

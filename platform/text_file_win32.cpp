@@ -15,11 +15,22 @@ HANDLE HandleOf(std::intptr_t fd) { return reinterpret_cast<HANDLE>(fd); }
 }  // namespace
 
 bool TextFile::OpenFile(const std::string& path) {
-  // Other programs may read the log while it is written, but not write to it.
-  const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Other programs may read the log while it is written, but not write to it. A reparse point put in its place is
+  // opened itself rather than followed, and refused before anything is emptied.
+  const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!::GetFileInformationByHandle(file, &information) ||
+      (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || !::SetEndOfFile(file)) {
+    const DWORD error =
+        (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? ERROR_CANT_ACCESS_FILE : ::GetLastError();
+    ::CloseHandle(file);
+    ::SetLastError(error);
+    return false;
+  }
   fd_ = reinterpret_cast<std::intptr_t>(file);
-  return file != INVALID_HANDLE_VALUE;
+  return true;
 }
 
 bool TextFile::WriteAll(const std::string& bytes) {

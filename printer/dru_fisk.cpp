@@ -3,6 +3,7 @@
 #include "command/thermal_func.h"
 #include "command/thermal_service_library.h"
 #include "jobfile/job_file.h"
+#include "printer/device_state.h"
 
 namespace {
 constexpr int32_t kTimeoutErrorNumber = 100;
@@ -24,11 +25,13 @@ TDruFisk::TDruFisk() : ParagonIni(std::make_unique<TParagonIni>()), StatusIni(st
 TDruFisk::~TDruFisk() = default;
 
 void TDruFisk::OpenPort(const std::string& portName, int32_t baudRate) {
+  StepCause = TReceiptCause::Port;
   LastResult = MyPortOpen(portName, baudRate);
   if (LastResult == 0) ErrorModeResult = MySetErrorMode(kErrorMode);
 }
 
 void TDruFisk::ClosePort() {
+  StepCause = TReceiptCause::PortClose;
   LastResult = MyPortClose();
   if (LastResult != 0) ReportStatus();
 }
@@ -45,21 +48,14 @@ bool TDruFisk::CheckError() {
 }
 
 void TDruFisk::CheckDevice() {
-  std::array<unsigned char, 3> printer{};
+  StepCause.reset();
+  PrinterStatusBytes printer{};
   LastResult = MyPrinterStatus(printer);
-  if (LastResult == 0) {
-    if (printer[0] == 0) {
-      DeviceState = 999;
-    } else if (printer[1] != 0) {
-      DeviceState = 998;
-    } else if (printer[2] != 0) {
-      DeviceState = 997;
-    }
-  }
+  if (LastResult == 0) DeviceState = PrinterDeviceState(printer);
   if (LastResult == 0 && DeviceState == 0) {
-    std::array<unsigned char, 4> cashRegister{};
+    CashRegisterStatusBytes cashRegister{};
     LastResult = MyCashRegisterStatus(cashRegister);
-    if (LastResult == 0 && cashRegister[2] != 0) DeviceState = 996;
+    if (LastResult == 0 && HasOpenTransaction(cashRegister)) DeviceState = kTransactionOpen;
   }
   if (DeviceState != 0) LastResult = -1;
 }
@@ -72,6 +68,7 @@ void TDruFisk::ReportStatus() {
     MyErrorNumber(errorNumber);
   }
   ErrorDescr = DescribeSituation(errorNumber, LastResult, DeviceState);
+  Cause = CauseOf(ErrorDescr, TimeoutAbort, DeviceState, StepCause);
   WriteStatus();
   if (!TimeoutAbort) {
     MyStatusRequest();
@@ -79,12 +76,23 @@ void TDruFisk::ReportStatus() {
   }
 }
 
-void TDruFisk::WriteStatus() { WriteReport(*StatusIni, *ParagonIni, ErrorDescr); }
+void TDruFisk::WriteStatus() {
+  WriteReport(*StatusIni, *ParagonIni, ErrorDescr, {Receipt, Cause}, RunStartAddedCode);
+  RunStartAddedCode = false;
+}
 
-void TDruFisk::WriteVersion() { WriteRunStart(*StatusIni); }
+void TDruFisk::ReportFileFailure(const std::string& fileName) {
+  WriteFileFailureReport(*StatusIni, *ParagonIni, fileName, Receipt, RunStartAddedCode);
+  RunStartAddedCode = false;
+  Cause = TReceiptCause::File;
+}
+
+void TDruFisk::WriteVersion() { RunStartAddedCode = WriteRunStart(*StatusIni, *ParagonIni); }
 
 void TDruFisk::SetReceipt(TReceiptState state) {
   if (state == Receipt) return;
+  TIniFile::Update update(*StatusIni);
+  WriteReceipt(*StatusIni, {state, Cause});
+  update.Commit();
   Receipt = state;
-  WriteReceiptState(*StatusIni, state);
 }

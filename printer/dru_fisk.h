@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "command/run_state.h"
@@ -62,10 +63,14 @@ class TDruFisk {
   void ReportStatus();
   // Writes the report held in ErrorDescr.
   void WriteStatus();
+  // Writes the report of a run broken off because fileName could not be written: ERROR 255 naming the file,
+  // the receipt's STATE and CAUSE FILE (throws FileError).
+  void ReportFileFailure(const std::string& fileName);
   // Writes the program version and, until the first report replaces it, the outcome of a run that never
-  // finished (ERROR 255, STATE NOT PRINTED).
+  // finished (ERROR 255, this run's CODE, STATE NOT PRINTED, CAUSE UNFINISHED).
   void WriteVersion();
-  // Records whether the receipt is registered, in Receipt and in the status file (throws FileError).
+  // Records whether the receipt is registered, in Receipt and in the status file with the current Cause (throws
+  // FileError).
   void SetReceipt(TReceiptState state);
 
   int32_t LastResult = 0;
@@ -83,6 +88,9 @@ class TDruFisk {
   std::string LineDescr;
   char RateLetter = '\0';
   TReceiptState Receipt = TReceiptState::NotPrinted;  // as the printer has it, so far as the run knows
+  TReceiptCause Cause = TReceiptCause::Unfinished;    // of the last report
+  std::optional<TReceiptCause> StepCause;             // what a failure of the current step is, when it has a cause
+  bool RunStartAddedCode = false;                     // CODE was added by the run's first write; no report since
 };
 
 // The class that a run instantiates.

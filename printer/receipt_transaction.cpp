@@ -6,12 +6,23 @@
 #include "jobfile/receipt_plan.h"
 #include "printer/dru_fisk.h"
 
+namespace {
+
+// Codes with which a header cannot have opened the receipt: the printer said it refused the command (-25) or did
+// not recognise it (-27), or the library never sent it (-9 port parameters, -10 port not open, -29 no frame, -60 and
+// the parameter errors below it). Any other failure may have come after the printer opened the receipt.
+bool HeaderNeverExecuted(int32_t code) {
+  return code == -25 || code == -27 || code == -9 || code == -10 || code == -29 || code <= -60;
+}
+
+}  // namespace
+
 void TDruFisk::BeginReceipt() {
+  StepCause.reset();
   // Once the header is out the receipt may be open on the printer: the host must know that before it happens.
-  WriteReceiptState(*StatusIni, TReceiptState::Unknown);
-  Receipt = TReceiptState::Unknown;
+  SetReceipt(TReceiptState::Unknown);
   LastResult = MyTransHeader(0);
-  if (LastResult != 0 && !TimeoutAbort) SetReceipt(TReceiptState::NotPrinted);
+  if (LastResult != 0 && !TimeoutAbort && HeaderNeverExecuted(LastResult)) SetReceipt(TReceiptState::NotPrinted);
 }
 
 void TDruFisk::PrintLines() {

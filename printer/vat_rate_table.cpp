@@ -31,6 +31,7 @@ char RateLetterOf(const std::string& vat, const RateTable& rates) {
 }
 
 bool TDruFisk::ReadRates() {
+  StepCause = TReceiptCause::RateQuery;
   std::array<std::string, 7> texts;
   LastResult = MyReadRates(texts);
   if (LastResult != 0) {

@@ -10,12 +10,35 @@ const std::string kSection = "DRIVER STATUS";
 const std::string kReceiptSection = "RECEIPT";
 constexpr int kDriverSideError = 255;
 
-void PutReport(TIniFile& status, const TIniFile& paragon, const TErrorDescr& report) {
+std::string JobCode(const TIniFile& paragon) { return paragon.ReadValue("DRIVER TEST", "CODE", ""); }
+
+// A value read never holds a line end, so that default tells a missing key from an empty one.
+bool HasKey(const TIniFile& file, const std::string& section, const std::string& key) {
+  return file.ReadValue(section, key, "\n") != "\n";
+}
+
+void PutReport(TIniFile& status, const TIniFile& paragon, const TErrorDescr& report, bool codeAddedByRunStart) {
   status.DeleteKey(kSection, "INTERNAL ERROR");
+  if (codeAddedByRunStart) status.DeleteKey(kSection, "CODE");
   status.WriteValue(kSection, "ERROR DESCRIPTION", report.ErrorText);
   status.WriteInteger(kSection, "ERROR", report.PrinterError);
   if (report.InternalError != 0) status.WriteInteger(kSection, "INTERNAL ERROR", report.InternalError);
-  status.WriteValue(kSection, "CODE", paragon.ReadValue("DRIVER TEST", "CODE", ""));
+  status.WriteValue(kSection, "CODE", JobCode(paragon));
+}
+
+std::optional<TReceiptCause> DeviceCause(int32_t deviceState) {
+  switch (deviceState) {
+    case 996:
+      return TReceiptCause::ReceiptOpen;
+    case 997:
+      return TReceiptCause::Mechanism;
+    case 998:
+      return TReceiptCause::NoPaper;
+    case 999:
+      return TReceiptCause::OffLine;
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -33,38 +56,100 @@ TErrorDescr DescribeSituation(unsigned char printerError, int32_t lastResult, in
   return report;
 }
 
-void WriteReport(TIniFile& status, const TIniFile& paragon, const TErrorDescr& report) {
+TReceiptCause CauseOf(const TErrorDescr& report, bool timeout, int32_t deviceState,
+                      std::optional<TReceiptCause> stepCause) {
+  if (timeout) return TReceiptCause::NoAnswer;
+  if (report.PrinterError == 0) return TReceiptCause::None;
+  if (stepCause) return *stepCause;
+  if (const std::optional<TReceiptCause> device = DeviceCause(deviceState)) return *device;
+  return report.InternalError != 0 ? TReceiptCause::Library : TReceiptCause::Refused;
+}
+
+const char* ReceiptStateText(TReceiptState state) {
+  switch (state) {
+    case TReceiptState::NotPrinted:
+      return "NOT PRINTED";
+    case TReceiptState::Unknown:
+      return "UNKNOWN";
+    case TReceiptState::Printed:
+      return "PRINTED";
+  }
+  return "UNKNOWN";
+}
+
+const char* ReceiptCauseText(TReceiptCause cause) {
+  switch (cause) {
+    case TReceiptCause::None:
+      return "NONE";
+    case TReceiptCause::Unfinished:
+      return "UNFINISHED";
+    case TReceiptCause::Port:
+      return "PORT";
+    case TReceiptCause::OffLine:
+      return "OFF-LINE";
+    case TReceiptCause::NoPaper:
+      return "NO PAPER";
+    case TReceiptCause::Mechanism:
+      return "MECHANISM";
+    case TReceiptCause::ReceiptOpen:
+      return "RECEIPT OPEN";
+    case TReceiptCause::RateQuery:
+      return "RATE TABLE";
+    case TReceiptCause::Refused:
+      return "REFUSED";
+    case TReceiptCause::Library:
+      return "LIBRARY";
+    case TReceiptCause::NoAnswer:
+      return "NO ANSWER";
+    case TReceiptCause::File:
+      return "FILE";
+    case TReceiptCause::PortClose:
+      return "PORT CLOSE";
+  }
+  return "UNFINISHED";
+}
+
+void WriteReport(TIniFile& status, const TIniFile& paragon, const TErrorDescr& report, TReceiptStatus receipt,
+                 bool codeAddedByRunStart) {
   TIniFile::Update update(status);
-  PutReport(status, paragon, report);
+  PutReport(status, paragon, report, codeAddedByRunStart);
+  WriteReceipt(status, receipt);
   update.Commit();
 }
 
 void WriteVersionKey(TIniFile& status) { status.WriteValue(kSection, "VERSION", ProgramVersion()); }
 
-void WriteRunStart(TIniFile& status) {
+bool WriteRunStart(TIniFile& status, const TIniFile& paragon) {
   static const std::string kUnfinished = Cp1250FromUtf8("Sterownik nie zakończył pracy");
   TIniFile::Update update(status);
+  const bool codeAdded = !HasKey(status, kSection, "CODE");
   WriteVersionKey(status);
   status.DeleteKey(kSection, "INTERNAL ERROR");
   status.WriteValue(kSection, "ERROR DESCRIPTION", kUnfinished);
   status.WriteInteger(kSection, "ERROR", kDriverSideError);
-  WriteReceiptState(status, TReceiptState::NotPrinted);
+  status.WriteValue(kSection, "CODE", JobCode(paragon));
+  WriteReceipt(status, {TReceiptState::NotPrinted, TReceiptCause::Unfinished});
   update.Commit();
+  return codeAdded;
+}
+
+void WriteReceipt(TIniFile& status, TReceiptStatus receipt) {
+  WriteReceiptState(status, receipt.State);
+  status.WriteValue(kReceiptSection, "CAUSE", ReceiptCauseText(receipt.Cause));
 }
 
 void WriteReceiptState(TIniFile& status, TReceiptState state) {
-  static const char* const kTexts[] = {"NOT PRINTED", "UNKNOWN", "PRINTED"};
-  status.WriteValue(kReceiptSection, "STATE", kTexts[static_cast<int>(state)]);
+  status.WriteValue(kReceiptSection, "STATE", ReceiptStateText(state));
 }
 
 void WriteFileFailureReport(TIniFile& status, const TIniFile& paragon, const std::string& fileName,
-                            TReceiptState receipt) {
+                            TReceiptState receipt, bool codeAddedByRunStart) {
   TErrorDescr report;
   report.PrinterError = kDriverSideError;
   report.ErrorText = Cp1250FromUtf8("Błąd zapisu pliku ") + fileName;
   TIniFile::Update update(status);
   WriteVersionKey(status);
-  PutReport(status, paragon, report);
-  WriteReceiptState(status, receipt);
+  PutReport(status, paragon, report, codeAddedByRunStart);
+  WriteReceipt(status, {receipt, TReceiptCause::File});
   update.Commit();
 }

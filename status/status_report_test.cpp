@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "tests/test_support.h"
 
@@ -35,60 +36,114 @@ TEST(DescribeSituation, PrinterNumberWinsThenLibraryCodeThenSuccess) {
   }
 }
 
+struct CauseCase {
+  unsigned char printerError;
+  int32_t lastResult;
+  int32_t deviceState;
+  bool timeout;
+  std::optional<TReceiptCause> stepCause;
+  const char* cause;
+};
+
+TEST(CauseOf, TimeoutThenSuccessThenTheStepThenTheDeviceThenWhoFailed) {
+  const CauseCase cases[] = {
+      {0, 0, 0, false, std::nullopt, "NONE"},
+      {100, 100, 0, true, TReceiptCause::Port, "NO ANSWER"},
+      {0, -4, 0, false, TReceiptCause::Port, "PORT"},
+      {7, -4, 0, false, TReceiptCause::Port, "PORT"},
+      {0, -21, 0, false, TReceiptCause::RateQuery, "RATE TABLE"},
+      {0, -1, 0, false, TReceiptCause::PortClose, "PORT CLOSE"},
+      {0, -1, 999, false, std::nullopt, "OFF-LINE"},
+      {0, -1, 998, false, std::nullopt, "NO PAPER"},
+      {0, -1, 997, false, std::nullopt, "MECHANISM"},
+      {5, -1, 996, false, std::nullopt, "RECEIPT OPEN"},
+      {18, -25, 0, false, std::nullopt, "REFUSED"},
+      {255, 0, 0, false, std::nullopt, "REFUSED"},  // the printer's own 255, without INTERNAL ERROR
+      {0, -20, 0, false, std::nullopt, "LIBRARY"},
+  };
+  for (const CauseCase& c : cases) {
+    const TErrorDescr report = DescribeSituation(c.printerError, c.lastResult, c.deviceState);
+    EXPECT_STREQ(ReceiptCauseText(CauseOf(report, c.timeout, c.deviceState, c.stepCause)), c.cause)
+        << int{c.printerError} << " " << c.lastResult << " " << c.deviceState;
+  }
+}
+
 class StatusFileTest : public ::testing::Test {
  protected:
   ScratchWorkingDir dir;
   TIniFile status{".\\STATUS.INI"};
   TIniFile paragon{".\\PARAGON.INI"};
+  const TReceiptStatus printed{TReceiptState::Printed, TReceiptCause::None};
+  const TReceiptStatus portFailed{TReceiptState::NotPrinted, TReceiptCause::Port};
 };
 
 TEST_F(StatusFileTest, FreshFileHasTheKeysInReportOrder) {
   WriteBytes("PARAGON.INI", "[DRIVER TEST]\r\nCODE=A17\r\n");
   WriteVersionKey(status);
-  WriteReport(status, paragon, DescribeSituation(0, -4, 0));
+  WriteReport(status, paragon, DescribeSituation(0, -4, 0), portFailed, false);
   EXPECT_EQ(ReadBytes("STATUS.INI"), "[DRIVER STATUS]\r\nVERSION=" + kVersion +
                                          W("\r\nERROR DESCRIPTION=Błąd CreateFile (port)"
-                                           "\r\nERROR=255\r\nINTERNAL ERROR=-4\r\nCODE=A17\r\n"));
+                                           "\r\nERROR=255\r\nINTERNAL ERROR=-4\r\nCODE=A17\r\n"
+                                           "[RECEIPT]\r\nSTATE=NOT PRINTED\r\nCAUSE=PORT\r\n"));
 }
 
 TEST_F(StatusFileTest, SecondReportRewritesValuesAndMovesInternalErrorToTheEnd) {
   WriteVersionKey(status);
-  WriteReport(status, paragon, DescribeSituation(0, -4, 0));
-  WriteReport(status, paragon, DescribeSituation(0, -10, 0));
+  WriteReport(status, paragon, DescribeSituation(0, -4, 0), portFailed, false);
+  WriteReport(status, paragon, DescribeSituation(0, -10, 0), portFailed, false);
   EXPECT_EQ(ReadBytes("STATUS.INI"), "[DRIVER STATUS]\r\nVERSION=" + kVersion +
                                          W("\r\nERROR DESCRIPTION=Port nie został otwarty, a próbowano wysłać "
-                                           "lub odebrać dane\r\nERROR=255\r\nCODE=\r\nINTERNAL ERROR=-10\r\n"));
-  WriteReport(status, paragon, DescribeSituation(0, 0, 0));
+                                           "lub odebrać dane\r\nERROR=255\r\nCODE=\r\nINTERNAL ERROR=-10\r\n"
+                                           "[RECEIPT]\r\nSTATE=NOT PRINTED\r\nCAUSE=PORT\r\n"));
+  WriteReport(status, paragon, DescribeSituation(0, 0, 0), printed, false);
   EXPECT_EQ(ReadBytes("STATUS.INI"), "[DRIVER STATUS]\r\nVERSION=" + kVersion +
-                                         "\r\nERROR DESCRIPTION=Operacja poprawna\r\nERROR=0\r\nCODE=\r\n");
+                                         "\r\nERROR DESCRIPTION=Operacja poprawna\r\nERROR=0\r\nCODE=\r\n"
+                                         "[RECEIPT]\r\nSTATE=PRINTED\r\nCAUSE=NONE\r\n");
 }
 
 TEST_F(StatusFileTest, FileFailureReportNamesTheFileAndTellsTheReceiptState) {
   WriteBytes("STATUS.INI",
              "[DRIVER STATUS]\r\nERROR DESCRIPTION=Operacja poprawna\r\nERROR=0\r\nINTERNAL ERROR=-3\r\n");
-  WriteFileFailureReport(status, paragon, "drv.log", TReceiptState::Unknown);
+  WriteFileFailureReport(status, paragon, "drv.log", TReceiptState::Unknown, false);
   EXPECT_EQ(ReadBytes("STATUS.INI"), W("[DRIVER STATUS]\r\nERROR DESCRIPTION=Błąd zapisu pliku drv.log\r\nERROR=255\r\n"
                                        "VERSION=") +
-                                         kVersion + "\r\nCODE=\r\n[RECEIPT]\r\nSTATE=UNKNOWN\r\n");
+                                         kVersion + "\r\nCODE=\r\n[RECEIPT]\r\nSTATE=UNKNOWN\r\nCAUSE=FILE\r\n");
 }
 
-TEST_F(StatusFileTest, AnUnfinishedRunShowsUntilTheFirstReportWhichLeavesTheBytesOfAFinishedRun) {
+// The run's first write names the receipt (CODE) at once; its first report then leaves exactly the bytes that a run
+// without that write would leave, wherever CODE stood or did not stand before.
+TEST_F(StatusFileTest, AnUnfinishedRunNamesItsReceiptAndTheFirstReportLeavesTheBytesOfAFinishedRun) {
   WriteBytes("PARAGON.INI", "[DRIVER TEST]\r\nCODE=A17\r\n");
   WriteBytes("STATUS.INI",
              "[DRIVER STATUS]\r\nVERSION=2.1.1.3\r\nERROR DESCRIPTION=Operacja poprawna\r\n"
-             "ERROR=0\r\nCODE=A16\r\n[RECEIPT]\r\nSTATE=PRINTED\r\n");
-  WriteRunStart(status);
-  EXPECT_EQ(ReadBytes("STATUS.INI"),
-            "[DRIVER STATUS]\r\nVERSION=" + kVersion +
-                W("\r\nERROR DESCRIPTION=Sterownik nie "
-                  "zakończył pracy\r\nERROR=255\r\nCODE=A16\r\n[RECEIPT]\r\nSTATE=NOT PRINTED\r\n"));
+             "ERROR=0\r\nCODE=A16\r\n[RECEIPT]\r\nSTATE=PRINTED\r\nCAUSE=NONE\r\n");
+  EXPECT_FALSE(WriteRunStart(status, paragon));
+  EXPECT_EQ(
+      ReadBytes("STATUS.INI"),
+      "[DRIVER STATUS]\r\nVERSION=" + kVersion +
+          W("\r\nERROR DESCRIPTION=Sterownik nie "
+            "zakończył pracy\r\nERROR=255\r\nCODE=A17\r\n[RECEIPT]\r\nSTATE=NOT PRINTED\r\nCAUSE=UNFINISHED\r\n"));
 
-  std::filesystem::remove("STATUS.INI");
-  WriteRunStart(status);
-  WriteReceiptState(status, TReceiptState::Unknown);
-  WriteReport(status, paragon, DescribeSituation(0, -4, 0));
-  EXPECT_EQ(ReadBytes("STATUS.INI"),
-            "[DRIVER STATUS]\r\nVERSION=" + kVersion +
-                W("\r\nERROR DESCRIPTION=Błąd CreateFile (port)"
-                  "\r\nERROR=255\r\nINTERNAL ERROR=-4\r\nCODE=A17\r\n[RECEIPT]\r\nSTATE=UNKNOWN\r\n"));
+  struct Case {
+    std::string before;
+    std::string after;  // the [DRIVER STATUS] section after the first report, a port that did not open
+  };
+  const std::string head = "[DRIVER STATUS]\r\nVERSION=" + kVersion + W("\r\nERROR DESCRIPTION=Błąd CreateFile (port)");
+  const Case cases[] = {
+      {"", head + "\r\nERROR=255\r\nINTERNAL ERROR=-4\r\nCODE=A17\r\n"},
+      {"[DRIVER STATUS]\r\nVERSION=1\r\nERROR=0\r\nCODE=A16\r\nMINE=1\r\n",
+       "[DRIVER STATUS]\r\nVERSION=" + kVersion + "\r\nERROR=255\r\nCODE=A17\r\nMINE=1\r\n" +
+           W("ERROR DESCRIPTION=Błąd CreateFile (port)\r\nINTERNAL ERROR=-4\r\n")},
+      {"[DRIVER STATUS]\r\nVERSION=1\r\nERROR=0\r\nMINE=1\r\n",
+       "[DRIVER STATUS]\r\nVERSION=" + kVersion + "\r\nERROR=255\r\nMINE=1\r\n" +
+           W("ERROR DESCRIPTION=Błąd CreateFile (port)\r\nINTERNAL ERROR=-4\r\nCODE=A17\r\n")},
+  };
+  for (const Case& c : cases) {
+    WriteBytes("STATUS.INI", c.before);
+    const bool codeAdded = WriteRunStart(status, paragon);
+    EXPECT_EQ(codeAdded, c.before.find("CODE=") == std::string::npos) << c.before;
+    WriteReceipt(status, {TReceiptState::Unknown, TReceiptCause::Unfinished});
+    WriteReport(status, paragon, DescribeSituation(0, -4, 0), {TReceiptState::Unknown, TReceiptCause::Port}, codeAdded);
+    EXPECT_EQ(ReadBytes("STATUS.INI"), c.after + "[RECEIPT]\r\nSTATE=UNKNOWN\r\nCAUSE=PORT\r\n") << c.before;
+  }
 }

@@ -39,7 +39,8 @@ int Answer(SimState& state, const Call& call, const std::optional<sim::Fault>& f
   if (fault && fault->timeout && state.timeoutCallback != nullptr) callbackResult = state.timeoutCallback();
   if (fault && fault->result) return *fault->result;
   if (fault && fault->timeout) return sim::kTimedOut;
-  return call.model(state);
+  const int answer = call.model(state);
+  return fault && fault->lostAnswer ? *fault->lostAnswer : answer;
 }
 
 int Run(const Call& call) noexcept {

@@ -1,6 +1,6 @@
 // Failure switches laid over the virtual printer: per entry point and call number, a forced result,
-// a printer error number and/or a timeout that calls the driver's timeout callback, or the death of the
-// calling process.
+// a printer error number and/or a timeout that calls the driver's timeout callback, an answer lost after the
+// printer carried the command out, or the death of the calling process.
 #ifndef SUBSTITUTE_FAULT_PLAN_H
 #define SUBSTITUTE_FAULT_PLAN_H
 
@@ -43,6 +43,8 @@ struct Fault {
   std::optional<unsigned char> storedByte{};   // LBERNRQ only: the byte it hands back
   bool timeout = false;                        // call the timeout callback; -20 unless result is set
   bool kill = false;                           // the process dies as the call comes in, as if killed
+  std::optional<int> lostAnswer{};             // the printer carries the command out, but its answer is lost:
+                                               // the caller gets this code (as if no answer came in time)
 };
 
 class FaultPlan {

@@ -78,6 +78,7 @@ class Directives {
     if (name == "fail") return Fail(tokens);
     if (name == "timeout") return Timeout(tokens);
     if (name == "kill") return Kill(tokens);
+    if (name == "lose") return Lose(tokens);
     return "unknown directive";
   }
 
@@ -195,6 +196,16 @@ class Directives {
     Fault fault;
     if (std::string problem = Target(tokens, fault); !problem.empty()) return problem;
     fault.kill = true;
+    faults_.Add(std::move(fault));
+    return {};
+  }
+
+  std::string Lose(const Tokens& tokens) {
+    if (tokens.size() != 3 && tokens.size() != 4) return "expected: lose ENTRY CALL [RESULT]";
+    Fault fault;
+    if (std::string problem = Target(tokens, fault); !problem.empty()) return problem;
+    fault.lostAnswer = tokens.size() == 4 ? NumberOf<int>(tokens[3]) : std::optional<int>(kAnswerLost);
+    if (!fault.lostAnswer) return "bad result";
     faults_.Add(std::move(fault));
     return {};
   }

@@ -14,6 +14,8 @@
 //   fail ENTRY CALL RESULT [ERRNO]   (LBERNRQ: ERRNO is the byte it hands back)
 //   timeout ENTRY CALL [RESULT]      (the timeout callback is called; RESULT defaults to -20)
 //   kill ENTRY CALL                  (the process dies as the call comes in)
+//   lose ENTRY CALL [RESULT]         (the printer carries the command out, but the answer is lost: the caller gets
+//                                     RESULT, -21 by default)
 #ifndef SUBSTITUTE_SIM_SCRIPT_H
 #define SUBSTITUTE_SIM_SCRIPT_H
 

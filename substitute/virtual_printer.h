@@ -25,6 +25,7 @@ inline constexpr int kBadPortName = -4;
 inline constexpr int kBadBaudRate = -9;
 inline constexpr int kPortClosed = -10;
 inline constexpr int kTimedOut = -20;
+inline constexpr int kAnswerLost = -21;       // no whole answer came in time
 inline constexpr int kPrinterRejected = -25;  // the printer signalled an execution error
 
 // The exit code of a process that a "kill" fault ends (as a shell reports a SIGKILL).

@@ -37,7 +37,7 @@ TEST_F(DriverRunTest, WorkedExampleInTheNewCommandSet) {
           "LBERNRQ() = 0 -> 0",
           "LBFSTRQ(zeroed) = 0 -> [\"22.00\", \"07.00\", \"00.00\", \"**.**\", \"**.**\", \"**.**\", \"**.**\"]",
           "Port_Close() = 0"));
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "Operacja poprawna", 0));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "NONE", "Operacja poprawna", 0));
   EXPECT_EQ(fixture.Get("PARAGONY/LOG/000123.log"),
             CrLf({"Nowa homologacja", "Otwierany port: COM2 Powodzenie",
                   "(NH) Odczyt stawek: 22.00*07.00*00.00***.*****.*****.*****.**",
@@ -64,7 +64,7 @@ TEST_F(DriverRunTest, WorkedExampleInTheOldCommandSet) {
                   "LBTREXIT_A({1, 0, \"101\", 0, \"0.00\", 0, \"13.00\"}) = 0", "LBERNRQ() = 0 -> 0",
                   "O_LBFSTRQ(0, zeroed) = 0 -> 6, [\"22.00\", \"07.00\", \"00.00\", \"**.**\", \"**.**\", \"**.**\"]",
                   "Port_Close() = 0"));
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "Operacja poprawna", 0));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "NONE", "Operacja poprawna", 0));
   EXPECT_EQ(fixture.Get("PARAGONY/LOG/000123.log"),
             CrLf({"Stara homologacja", "Otwierany port: COM3 Powodzenie",
                   "(SH) Odczyt stawek: 22.00*07.00*00.00***.*****.*****.**", "Dekodowanie stawek: 22*A",
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
             "PortDoesNotOpen",
             "fail Port_Open 1 -4\n",
             {"SetTimeoutDialogFunc", "Port_Open", "LBERNRQ", "LBFSTRQ", "LBTREXITCAN", "Port_Close"},
-            Status(kNotPrinted, W("Błąd CreateFile (port)"), 255, "-4"),
+            Status(kNotPrinted, "PORT", W("Błąd CreateFile (port)"), 255, "-4"),
             {W("Otwierany port: COM1 Błąd"), W("(NH) Odwołanie transakcji: *"), "Koniec paragonu"},
             // the old set's cancel shows the library's notice when it fails
             {"SetTimeoutDialogFunc", "Port_Open", "LBERNRQ", "O_LBFSTRQ", "LBTREXIT_A", "ErrorMessage", "Port_Close"}},
@@ -146,43 +146,45 @@ INSTANTIATE_TEST_SUITE_P(
                 "printer-status 0 1 1\n",
                 Then({"SetTimeoutDialogFunc", "Port_Open", "LBSERM", "GetStatus_Printer"},
                      {"LBERNRQ", "LBFSTRQ", "Port_Close"}),
-                Status(kNotPrinted, "Drukarka nie jest on-line", 255, "-1"),
+                Status(kNotPrinted, "OFF-LINE", "Drukarka nie jest on-line", 255, "-1"),
                 {"Otwierany port: COM1 Powodzenie", "Koniec paragonu"}},
         Outcome{"NoPaper",
                 "printer-status 1 5 0\n",
                 Then({"SetTimeoutDialogFunc", "Port_Open", "LBSERM", "GetStatus_Printer"},
                      {"LBERNRQ", "LBFSTRQ", "Port_Close"}),
-                Status(kNotPrinted, W("Brak papieru lub akumulator rozładowany"), 255, "-1"),
+                Status(kNotPrinted, "NO PAPER", W("Brak papieru lub akumulator rozładowany"), 255, "-1"),
                 {"Otwierany port: COM1 Powodzenie", "Koniec paragonu"}},
         Outcome{"MechanismFault",
                 "printer-status 1 0 2\n",
                 Then({"SetTimeoutDialogFunc", "Port_Open", "LBSERM", "GetStatus_Printer"},
                      {"LBERNRQ", "LBFSTRQ", "Port_Close"}),
-                Status(kNotPrinted, W("Błąd mechanizmu/sterownika"), 255, "-1"),
+                Status(kNotPrinted, "MECHANISM", W("Błąd mechanizmu/sterownika"), 255, "-1"),
                 {"Otwierany port: COM1 Powodzenie", "Koniec paragonu"}},
         Outcome{"TransactionInProgress",
                 "cash-status 1 1 1 1\n",
                 Then(kOpened, {"LBERNRQ", "LBFSTRQ", "Port_Close"}),
-                Status(kNotPrinted, "Drukarka jest w trybie transakcji", 255, "-1"),
+                Status(kNotPrinted, "RECEIPT OPEN", "Drukarka jest w trybie transakcji", 255, "-1"),
                 {"Otwierany port: COM1 Powodzenie", "Koniec paragonu"}},
         Outcome{"StatusQueryFails",
                 "fail GetStatus_Printer 1 -20\n",
                 {"SetTimeoutDialogFunc", "Port_Open", "LBSERM", "GetStatus_Printer", "LBERNRQ", "LBFSTRQ",
                  "LBTREXITCAN", "Port_Close"},
-                Status(kNotPrinted, W("Zupełny brak odpowiedzi (w wyznaczonym czasie)"), 255, "-20"),
+                Status(kNotPrinted, "LIBRARY", W("Zupełny brak odpowiedzi (w wyznaczonym czasie)"), 255, "-20"),
                 {"Otwierany port: COM1 Powodzenie", W("(NH) Odwołanie transakcji: *"), "Koniec paragonu"},
                 {"SetTimeoutDialogFunc", "Port_Open", "LBSERM", "GetStatus_Printer", "LBERNRQ", "O_LBFSTRQ",
                  "LBTREXIT_A", "ErrorMessage", "Port_Close"}},
         Outcome{"RateQueryFails",
                 "fail LBFSTRQ 1 -21\nfail O_LBFSTRQ 1 -21\n",
                 Then(kOpened, {"LBFSTRQ", "LBERNRQ", "LBFSTRQ", "LBTREXITCAN", "Port_Close"}),
-                Status(kNotPrinted, W("Za długie oczekiwanie na odpowiedź (na odbiór całej ramki)"), 255, "-21"),
+                Status(kNotPrinted, "RATE TABLE", W("Za długie oczekiwanie na odpowiedź (na odbiór całej ramki)"), 255,
+                       "-21"),
                 {"Otwierany port: COM1 Powodzenie", W("(NH) Odwołanie transakcji: *"), "Koniec paragonu"},
                 Then(kOpened, {"O_LBFSTRQ", "LBERNRQ", "O_LBFSTRQ", "LBTREXIT_A", "ErrorMessage", "Port_Close"})},
         Outcome{"HeaderFails",
                 "fail LBTRSHDR 1 -8\n",
                 Then(kOpened, {"LBFSTRQ", "LBTRSHDR", "LBERNRQ", "LBFSTRQ", "LBTREXITCAN", "Port_Close"}),
-                Status(kNotPrinted, W("Błąd funkcji WriteFile (port)"), 255, "-8"),
+                // -8: the header may have reached the printer, and the cancel finds nothing open: UNKNOWN
+                Status(kUnknown, "LIBRARY", W("Błąd funkcji WriteFile (port)"), 255, "-8"),
                 {W("(NH) Odwołanie transakcji: *"), "Koniec paragonu"},
                 Then(kOpened,
                      {"O_LBFSTRQ", "LBTRSHDR", "LBERNRQ", "O_LBFSTRQ", "LBTREXIT_A", "ErrorMessage", "Port_Close"})},
@@ -190,14 +192,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "fail LBTRSLN 2 -25 18\nfail O_LBTRSLN 2 -25 18\n",
                 Then(kOpened,
                      {"LBFSTRQ", "LBTRSHDR", "LBTRSLN", "LBTRSLN", "LBERNRQ", "LBFSTRQ", "LBTREXITCAN", "Port_Close"}),
-                Status(kNotPrinted, W("Błędne oznaczenie stawki PTU"), 18),
+                Status(kNotPrinted, "REFUSED", W("Błędne oznaczenie stawki PTU"), 18),
                 {"(NH) Linia paragonu:   2*\x98liwki*1.250*3.20*4.00*B", W("(NH) Odwołanie transakcji: *"),
                  "Koniec paragonu"}},
         Outcome{"EndFails",
                 "fail LBTRXEND1 1 -25 27\nfail LBTREXIT_A 1 -25 27\n",
                 Then(kOpened, {"LBFSTRQ", "LBTRSHDR", "LBTRSLN", "LBTRSLN", "LBTRXEND1", "LBERNRQ", "LBFSTRQ",
                                "LBTREXITCAN", "Port_Close"}),
-                Status(kNotPrinted, W("Błędna suma całkowita"), 27),
+                Status(kNotPrinted, "REFUSED", W("Błędna suma całkowita"), 27),
                 {W("(NH) Zakończenie transakcji: **000123*13.00*13.00"), W("(NH) Odwołanie transakcji: *"),
                  "Koniec paragonu"},
                 Then(kOpened, {"O_LBFSTRQ", "LBTRSHDR", "O_LBTRSLN", "O_LBTRSLN", "LBTREXIT_A", "ErrorMessage",
@@ -206,48 +208,49 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 Then(kOpened,
                      {"LBFSTRQ", "LBTRSHDR", "LBTRSLN", "LBTRSLN", "LBTRXEND1", "LBERNRQ", "LBFSTRQ", "Port_Close"}),
-                Status(kPrinted, "Operacja poprawna", 0),
+                Status(kPrinted, "NONE", "Operacja poprawna", 0),
                 {W("(NH) Zakończenie transakcji: **000123*13.00*13.00"), "Koniec paragonu"}},
         Outcome{"CloseFailsAfterAllWell",
                 "fail Port_Close 1 -1\n",
                 Then(kOpened, {"LBFSTRQ", "LBTRSHDR", "LBTRSLN", "LBTRSLN", "LBTRXEND1", "LBERNRQ", "LBFSTRQ",
                                "Port_Close", "LBERNRQ", "LBFSTRQ"}),
-                LaterStatus(kPrinted, W("Wystąpił błąd (ogólny)"), 255, "-1"),
+                LaterStatus(kPrinted, "PORT CLOSE", W("Wystąpił błąd (ogólny)"), 255, "-1"),
                 {"Koniec paragonu"}},
         Outcome{"TimeoutDuringALine",
                 "timeout LBTRSLN 2\ntimeout O_LBTRSLN 2\n",
                 Then(kOpened, {"LBFSTRQ", "LBTRSHDR", "LBTRSLN", "LBTRSLN", "Port_Close"}),
-                Status(kUnknown, W("Brak odpowiedzi drukarki (wyłączona, off line) ?"), 100),
+                Status(kUnknown, "NO ANSWER", W("Brak odpowiedzi drukarki (wyłączona, off line) ?"), 100),
                 {"(NH) Linia paragonu:   2*\x98liwki*1.250*3.20*4.00*B", "Koniec paragonu"}},
         Outcome{"TimeoutAndFailingClose",
                 "timeout LBTRSHDR 1\nfail Port_Close 1 -1\n",
                 Then(kOpened, {"LBFSTRQ", "LBTRSHDR", "Port_Close"}),
-                Status(kUnknown, W("Brak odpowiedzi drukarki (wyłączona, off line) ?"), 100),
+                Status(kUnknown, "NO ANSWER", W("Brak odpowiedzi drukarki (wyłączona, off line) ?"), 100),
                 {"(NH) Odczyt stawek: 22.00*07.00*00.00***.*****.*****.*****.**", "Koniec paragonu"}}),
     [](const ::testing::TestParamInfo<Outcome>& row) { return std::string(row.param.name); });
 
 TEST_F(DriverRunTest, TimeoutDuringTheRateQueryIsReportedTwiceAndNothingFollows) {
   const DriverRun run = fixture.Run({}, kRates + "timeout LBFSTRQ 1\n");
   EXPECT_THAT(Entries(run.Calls), ElementsAreArray(Then(kOpened, {"LBFSTRQ", "Port_Close"})));
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, W("Brak odpowiedzi drukarki (wyłączona, off line) ?"), 100));
+  EXPECT_EQ(fixture.Get("STATUS.INI"),
+            Status(kNotPrinted, "NO ANSWER", W("Brak odpowiedzi drukarki (wyłączona, off line) ?"), 100));
 }
 
 TEST_F(DriverRunTest, PrinterErrorNumberWinsOverTheLibraryCode) {
   const DriverRun run = fixture.Run({}, kRates + "fail LBTRSHDR 1 -25\nfail LBERNRQ 1 0 3\n");
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, W("Błąd nieznany"), 3));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, "REFUSED", W("Błąd nieznany"), 3));
 }
 
 TEST_F(DriverRunTest, LibraryCodeWithoutATextIsNotDescribedAsSuccess) {
   fixture.Run({}, kRates + "fail LBTRSHDR 1 -15\n");
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, W("Błąd nieznany"), 255, "-15"));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kUnknown, "LIBRARY", W("Błąd nieznany"), 255, "-15"));
   fixture.Run({}, kRates + "fail LBTRSHDR 1 -917502\n");  // kind 0xFFF2: outside the parameter kinds
-  EXPECT_EQ(fixture.Get("STATUS.INI"), LaterStatus(kNotPrinted, W("Błąd nieznany"), 255, "-917502"));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), LaterStatus(kNotPrinted, "LIBRARY", W("Błąd nieznany"), 255, "-917502"));
 }
 
 TEST_F(DriverRunTest, ParameterErrorNamesTheParameter) {
   fixture.Run({}, kRates + "fail LBTRSHDR 1 -536870910\n");  // 0xE0000002
   EXPECT_EQ(fixture.Get("STATUS.INI"),
-            Status(kNotPrinted, W("Nieprawidłowa wartość parametru (parametr nr.   3)"), 255, "-536870910"));
+            Status(kNotPrinted, "LIBRARY", W("Nieprawidłowa wartość parametru (parametr nr.   3)"), 255, "-536870910"));
 }
 
 TEST_F(DriverRunTest, PortArgumentGoesToTheLibraryUnchanged) {
@@ -276,7 +279,7 @@ TEST_F(DriverRunTest, SecondArgumentSelectsTheCommandSet) {
     const auto entries = Entries(run.Calls);
     const bool usedOldSet = std::find(entries.begin(), entries.end(), "O_LBTRSLN") != entries.end();
     EXPECT_EQ(usedOldSet, c.oldSet) << "argument '" << c.argument << "'";
-    EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "Operacja poprawna", 0)) << c.argument;
+    EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "NONE", "Operacja poprawna", 0)) << c.argument;
   }
 }
 
@@ -287,7 +290,7 @@ TEST_F(DriverRunTest, NoJobFileStillMakesAnEmptyReceipt) {
       Entries(run.Calls),
       ElementsAreArray(Then(kOpened, {"LBFSTRQ", "LBTRSHDR", "LBTRXEND1", "LBERNRQ", "LBFSTRQ", "Port_Close"})));
   EXPECT_THAT(run.Calls[7], HasSubstr("\"\", \"\", \"\", 0, 0, 0, {0, \"0\"}, 0, {0, \"0\"}, 0, \"0\", 0, \"0\""));
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "Operacja poprawna", 0, "", ""));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "NONE", "Operacja poprawna", 0, "", ""));
 }
 
 TEST_F(DriverRunTest, EarlierStatusKeysKeepTheirPlacesAndOtherContentStays) {
@@ -298,7 +301,7 @@ TEST_F(DriverRunTest, EarlierStatusKeysKeepTheirPlacesAndOtherContentStays) {
   EXPECT_EQ(fixture.Get("STATUS.INI"),
             "[HOST]\r\nNOTE=keep me\r\n[DRIVER STATUS]\r\nERROR=0\r\n"
             "ERROR DESCRIPTION=Operacja poprawna\r\nVERSION=" +
-                kVersion + "\r\nCODE=17\r\n" + ReceiptSection(kPrinted));
+                kVersion + "\r\nCODE=17\r\n" + ReceiptSection(kPrinted, "NONE"));
 }
 
 TEST_F(DriverRunTest, LoggingIsOffWithoutTheArchiveDirectory) {
@@ -332,12 +335,12 @@ TEST_F(DriverRunTest, UnwritableStatusFileStopsTheRunBeforeThePrinter) {
 TEST_F(DriverRunTest, UncreatableRunLogIsReportedInTheStatusFile) {
   EnableLog();
   std::filesystem::create_directory(fixture.File("drv.log"));
-  fixture.Put("STATUS.INI", Status(kPrinted, "Operacja poprawna", 0));
+  fixture.Put("STATUS.INI", Status(kPrinted, "NONE", "Operacja poprawna", 0));
   const DriverRun run = fixture.Run({}, kRates);
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_THAT(run.Stderr, HasSubstr("drv.log"));
   EXPECT_THAT(run.Calls, ::testing::IsEmpty());
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, W("Błąd zapisu pliku drv.log"), 255));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, "FILE", W("Błąd zapisu pliku drv.log"), 255));
 }
 
 TEST_F(DriverRunTest, ArbitraryJobFilesNeverCrashTheDriver) {

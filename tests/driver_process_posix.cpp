@@ -17,9 +17,10 @@ namespace {
 
 constexpr int kJournalFd = 3;
 
-// The driver built beside the test program.
-std::string DriverProgram() {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / FISCAL_DRIVER_NAME).string();
+// A program built beside the test program; the driver when none is named.
+std::string ProgramPath(const std::string& name) {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / (name.empty() ? FISCAL_DRIVER_NAME : name))
+      .string();
 }
 
 }  // namespace
@@ -33,9 +34,11 @@ struct RunningDriver::Process {
 };
 
 RunningDriver::RunningDriver(const DriverLaunch& launch)
-    : process_(std::make_unique<Process>()), errorsPath_(launch.ScratchPath + "/stderr.txt") {
+    : process_(std::make_unique<Process>()),
+      outputPath_(launch.ScratchPath + "/stdout.txt"),
+      errorsPath_(launch.ScratchPath + "/stderr.txt") {
   // Everything the child needs is made before the fork: the journal readers of other runs are threads.
-  const std::string program = DriverProgram();
+  const std::string program = ProgramPath(launch.Program);
   std::vector<std::string> args{program};
   args.insert(args.end(), launch.Arguments.begin(), launch.Arguments.end());
   std::vector<std::string> env;
@@ -61,9 +64,10 @@ RunningDriver::RunningDriver(const DriverLaunch& launch)
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
+    const int outputFd = ::open(outputPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     const int errorsFd = ::open(errorsPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (::chdir(launch.WorkDir.c_str()) != 0 || errorsFd < 0 || ::dup2(errorsFd, STDERR_FILENO) < 0 ||
-        ::dup2(journal[1], kJournalFd) < 0) {
+    if (::chdir(launch.WorkDir.c_str()) != 0 || outputFd < 0 || errorsFd < 0 || ::dup2(outputFd, STDOUT_FILENO) < 0 ||
+        ::dup2(errorsFd, STDERR_FILENO) < 0 || ::dup2(journal[1], kJournalFd) < 0) {
       ::_exit(126);
     }
     if (launch.FileSizeLimit > 0) {

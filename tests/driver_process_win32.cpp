@@ -12,11 +12,21 @@
 
 namespace {
 
-// The driver built beside the test program.
-std::string DriverProgram() {
+// A program built beside the test program; the driver when none is named.
+std::string ProgramPath(const std::string& name) {
   char path[MAX_PATH];
   const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-  return (std::filesystem::path(std::string(path, length)).parent_path() / FISCAL_DRIVER_NAME).string();
+  return (std::filesystem::path(std::string(path, length)).parent_path() / (name.empty() ? FISCAL_DRIVER_NAME : name))
+      .string();
+}
+
+// A file the started program writes to, inherited by it.
+HANDLE InheritedOutput(const std::string& path) {
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + path);
+  return file;
 }
 
 std::string Quoted(const std::string& argument) { return "\"" + argument + "\""; }
@@ -43,9 +53,11 @@ struct RunningDriver::Process {
 };
 
 RunningDriver::RunningDriver(const DriverLaunch& launch)
-    : process_(std::make_unique<Process>()), errorsPath_(launch.ScratchPath + "/stderr.txt") {
+    : process_(std::make_unique<Process>()),
+      outputPath_(launch.ScratchPath + "/stdout.txt"),
+      errorsPath_(launch.ScratchPath + "/stderr.txt") {
   if (launch.FileSizeLimit > 0) throw std::logic_error("a file size limit needs POSIX");
-  const std::string program = DriverProgram();
+  const std::string program = ProgramPath(launch.Program);
   std::string commandLine = Quoted(program);
   for (const std::string& argument : launch.Arguments) commandLine += " " + Quoted(argument);
   process_->journalPath = launch.ScratchPath + "/journal.txt";
@@ -55,18 +67,17 @@ RunningDriver::RunningDriver(const DriverLaunch& launch)
   if (launch.KeepJournal) settings.push_back("THERMAL_SIM_JOURNAL=" + process_->journalPath);
   std::string environment = EnvironmentBlock(settings);
 
-  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  const HANDLE errors = ::CreateFileA(errorsPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (errors == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + errorsPath_);
+  const HANDLE output = InheritedOutput(outputPath_);
+  const HANDLE errors = InheritedOutput(errorsPath_);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = errors;
+  startup.hStdOutput = output;
   startup.hStdError = errors;
   PROCESS_INFORMATION info{};
   const BOOL started = ::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
                                         environment.data(), launch.WorkDir.c_str(), &startup, &info);
+  ::CloseHandle(output);
   ::CloseHandle(errors);
   if (!started) throw std::runtime_error("cannot start " + program);
   ::CloseHandle(info.hThread);

@@ -17,6 +17,7 @@ std::vector<std::string> Lines(const std::string& text) {
 DriverRun RunningDriver::Wait(std::optional<std::chrono::milliseconds> limit) {
   DriverRun run;
   run.ExitCode = WaitForExit(limit, run.TimedOut);
+  run.Stdout = ReadBytes(outputPath_).value_or("");
   run.Stderr = ReadBytes(errorsPath_).value_or("");
   run.Calls = Lines(JournalSoFar());
   return run;
@@ -34,7 +35,19 @@ DriverRun DriverFixture::Run(const std::vector<std::string>& arguments, const st
 
 std::unique_ptr<RunningDriver> DriverFixture::Start(const std::vector<std::string>& arguments,
                                                     const std::string& printerScript) const {
+  return Launch("", arguments, printerScript);
+}
+
+DriverRun DriverFixture::RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                                    const std::string& printerScript) const {
+  return Launch(program, arguments, printerScript)->Wait();
+}
+
+std::unique_ptr<RunningDriver> DriverFixture::Launch(const std::string& program,
+                                                     const std::vector<std::string>& arguments,
+                                                     const std::string& printerScript) const {
   DriverLaunch launch;
+  launch.Program = program;
   launch.Arguments = arguments;
   launch.WorkDir = work_;
   launch.ScratchPath = root_ / ("run-" + std::to_string(++started_));

@@ -1,5 +1,5 @@
-// Running the built driver as a host does: in a scratch working directory, against the substitute
-// printer library configured by a script, with the library's journal of calls read back.
+// Running the built driver (and the other programs built beside it) as a host does: in a scratch working directory,
+// against the virtual printer (scripted, or remembering its ports), with the library's journal of calls read back.
 #ifndef TESTS_E2E_SUPPORT_H
 #define TESTS_E2E_SUPPORT_H
 
@@ -14,12 +14,14 @@
 struct DriverRun {
   int ExitCode = -1;      // 137 when it was killed, as a shell reports a SIGKILL
   bool TimedOut = false;  // it did not end within the time it was given, and was killed
+  std::string Stdout;
   std::string Stderr;
-  std::vector<std::string> Calls;  // the substitute library's journal, one line per call
+  std::vector<std::string> Calls;  // the virtual printer's journal, one line per call
 };
 
 // How one driver process is started.
 struct DriverLaunch {
+  std::string Program;  // the file name of a program built beside the tests; empty: the driver
   std::vector<std::string> Arguments;
   std::string WorkDir;
   std::string ScriptPath;   // THERMAL_SIM_SCRIPT, when the printer is scripted
@@ -51,6 +53,7 @@ class RunningDriver {
 
   struct Process;  // the platform's part
   std::unique_ptr<Process> process_;
+  std::string outputPath_;
   std::string errorsPath_;
 };
 
@@ -76,6 +79,10 @@ class DriverFixture {
   // Starts the driver in the background.
   std::unique_ptr<RunningDriver> Start(const std::vector<std::string>& arguments,
                                        const std::string& printerScript = "") const;
+  // Runs another program built beside the tests (e.g. the printer tool) in the working directory, on the same
+  // printer; waits for it to end.
+  DriverRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& printerScript = "") const;
 
  private:
   ScratchDir root_;
@@ -84,6 +91,8 @@ class DriverFixture {
   std::size_t fileSizeLimit_ = 0;
   std::string stateFolder_;
   mutable int started_ = 0;
+  std::unique_ptr<RunningDriver> Launch(const std::string& program, const std::vector<std::string>& arguments,
+                                        const std::string& printerScript) const;
 };
 
 // The exit code of a killed driver on every platform.

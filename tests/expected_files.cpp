@@ -17,28 +17,30 @@ const std::string kNotPrinted = "NOT PRINTED";
 const std::string kUnknown = "UNKNOWN";
 const std::string kPrinted = "PRINTED";
 
-std::string ReceiptSection(const std::string& receipt) { return CrLf({"[RECEIPT]", "STATE=" + receipt}); }
+std::string ReceiptSection(const std::string& receipt, const std::string& cause) {
+  return CrLf({"[RECEIPT]", "STATE=" + receipt, "CAUSE=" + cause});
+}
 
-std::string Status(const std::string& receipt, const std::string& description, int error,
+std::string Status(const std::string& receipt, const std::string& cause, const std::string& description, int error,
                    const std::string& internalError, const std::string& code) {
   std::vector<std::string> lines{"[DRIVER STATUS]", "VERSION=" + kVersion, "ERROR DESCRIPTION=" + description,
                                  "ERROR=" + std::to_string(error)};
   if (!internalError.empty()) lines.push_back("INTERNAL ERROR=" + internalError);
   lines.push_back("CODE=" + code);
-  return CrLf(lines) + ReceiptSection(receipt);
+  return CrLf(lines) + ReceiptSection(receipt, cause);
 }
 
-std::string LaterStatus(const std::string& receipt, const std::string& description, int error,
+std::string LaterStatus(const std::string& receipt, const std::string& cause, const std::string& description, int error,
                         const std::string& internalError) {
   return CrLf({"[DRIVER STATUS]", "VERSION=" + kVersion, "ERROR DESCRIPTION=" + description,
                "ERROR=" + std::to_string(error), "CODE=17", "INTERNAL ERROR=" + internalError}) +
-         ReceiptSection(receipt);
+         ReceiptSection(receipt, cause);
 }
 
 std::string UnfinishedStatus(const std::string& receipt, const std::string& code) {
   return CrLf({"[DRIVER STATUS]", "VERSION=" + kVersion, W("ERROR DESCRIPTION=Sterownik nie zakończył pracy"),
                "ERROR=255", "CODE=" + code}) +
-         ReceiptSection(receipt);
+         ReceiptSection(receipt, "UNFINISHED");
 }
 
 std::vector<std::string> Entries(const std::vector<std::string>& calls) {

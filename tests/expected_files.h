@@ -30,19 +30,19 @@ extern const std::string kPrinted;
 // The lines, each followed by CR LF.
 std::string CrLf(const std::vector<std::string>& lines);
 
-// The [RECEIPT] section with its STATE.
-std::string ReceiptSection(const std::string& receipt);
+// The [RECEIPT] section with its STATE and CAUSE.
+std::string ReceiptSection(const std::string& receipt, const std::string& cause);
 
 // The status file as a run with one report leaves a fresh file.
-std::string Status(const std::string& receipt, const std::string& description, int error,
+std::string Status(const std::string& receipt, const std::string& cause, const std::string& description, int error,
                    const std::string& internalError = "", const std::string& code = "17");
 
 // The status file after a later report: INTERNAL ERROR, removed and written anew, stands last.
-std::string LaterStatus(const std::string& receipt, const std::string& description, int error,
+std::string LaterStatus(const std::string& receipt, const std::string& cause, const std::string& description, int error,
                         const std::string& internalError);
 
-// What a run that died before its first report leaves: the outcome of an unfinished run, the earlier CODE.
-std::string UnfinishedStatus(const std::string& receipt, const std::string& code);
+// What a run that died before its first report leaves: the outcome of an unfinished run with this run's CODE.
+std::string UnfinishedStatus(const std::string& receipt, const std::string& code = "17");
 
 // The entry points called, in order, without their arguments.
 std::vector<std::string> Entries(const std::vector<std::string>& calls);

@@ -21,7 +21,7 @@ const std::string kLogFailure = W("Błąd zapisu pliku drv.log");
 TEST_F(HostContractTest, RunLogFillingTheDiskMidReceiptCancelsTheReceipt) {
   EnableLog();
   fixture.Put("PARAGON.INI", JobWithPositions(200));
-  fixture.LimitFileSize(2048);  // the log's first block does not fit; a status file does
+  fixture.LimitFileSize(2048);  // the log fills up at about the 30th line; a status file still fits
   struct Case {
     std::vector<std::string> arguments;
     std::string cancel;
@@ -35,20 +35,23 @@ TEST_F(HostContractTest, RunLogFillingTheDiskMidReceiptCancelsTheReceipt) {
     EXPECT_EQ(run.Calls[run.Calls.size() - 2], c.cancel);
     EXPECT_EQ(run.Calls.back(), "Port_Close() = 0");
     EXPECT_FALSE(AnyCallStartsWith(run.Calls, "LBTRXEND1") || AnyCallStartsWith(run.Calls, "LBTREXIT_A({1"));
-    EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, kLogFailure, 255));
+    EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, "FILE", kLogFailure, 255));
   }
 }
 
-TEST_F(HostContractTest, RunLogFailingAtItsCloseAfterThePrintKeepsTheSuccess) {
+TEST_F(HostContractTest, RunLogFailingAfterThePrintKeepsTheSuccess) {
   EnableLog();
-  fixture.LimitFileSize(256);  // the worked example's log goes out only when it is closed, and does not fit
+  fixture.Run({}, kRates);
+  const std::string log = fixture.Get("PARAGONY/LOG/000123.log");
+  ASSERT_THAT(log, ::testing::EndsWith("Koniec paragonu\r\n"));
+  const std::size_t room = log.size() - 5;  // the last line, written after the port is closed, does not fit
+  fixture.LimitFileSize(room);
   const DriverRun run = fixture.Run({}, kRates);
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_THAT(run.Stderr, HasSubstr("drv.log"));
   EXPECT_EQ(run.Calls.back(), "Port_Close() = 0");
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "Operacja poprawna", 0));
-  EXPECT_EQ(fixture.Get("PARAGONY/LOG/000123.log"), "<missing>");
-  EXPECT_EQ(fixture.Get("drv.log").size(), 256u);
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "NONE", "Operacja poprawna", 0));
+  EXPECT_EQ(fixture.Get("drv.log"), log.substr(0, room));
 }
 
 TEST_F(HostContractTest, APipeInPlaceOfAFileNeverHangsTheRun) {
@@ -60,10 +63,10 @@ TEST_F(HostContractTest, APipeInPlaceOfAFileNeverHangsTheRun) {
   };
   const Case cases[] = {
       {"STATUS.INI", "STATUS.INI", false, "<missing>"},
-      {"drv.log", "drv.log", false, Status(kNotPrinted, kLogFailure, 255)},
-      {"PARAGONY/LOG/000123.log", "", true, Status(kPrinted, "Operacja poprawna", 0)},  // replaced by the log
+      {"drv.log", "drv.log", false, Status(kNotPrinted, "FILE", kLogFailure, 255)},
+      {"PARAGONY/LOG/000123.log", "", true, Status(kPrinted, "NONE", "Operacja poprawna", 0)},  // replaced by the log
       {"DRIVER.LCK", "DRIVER.LCK", false, "<missing>"},
-      {"PARAGON.INI", "", true, Status(kPrinted, "Operacja poprawna", 0, "", "")},  // read as a missing job
+      {"PARAGON.INI", "", true, Status(kPrinted, "NONE", "Operacja poprawna", 0, "", "")},  // read as a missing job
   };
   for (const Case& c : cases) {
     DriverFixture fresh;
@@ -81,6 +84,33 @@ TEST_F(HostContractTest, APipeInPlaceOfAFileNeverHangsTheRun) {
     EXPECT_EQ(run.Calls.empty(), !c.printerUsed) << c.pipe;
     if (c.pipe != "STATUS.INI") {
       EXPECT_EQ(fresh.Get("STATUS.INI"), c.status) << c.pipe;
+    }
+  }
+}
+
+TEST_F(HostContractTest, ALinkPlantedForAFileOfTheRunIsAFileErrorAndItsTargetStaysAsItWas) {
+  struct Case {
+    std::string link;
+    std::string status;  // "<link>" when the status file itself is the link
+    bool printerUsed;
+  };
+  const Case cases[] = {
+      {"drv.log", Status(kNotPrinted, "FILE", kLogFailure, 255), false},
+      {"DRIVER.LCK", "<missing>", false},
+      {"STATUS.INI", "<link>", false},
+  };
+  for (const Case& c : cases) {
+    DriverFixture fresh;
+    fresh.Put("PARAGON.INI", WorkedExampleJob());
+    ::mkdir(fresh.File("PARAGONY").c_str(), 0777);
+    fresh.Put("target.txt", "the host's file");
+    ASSERT_EQ(::symlink(fresh.File("target.txt").c_str(), fresh.File(c.link).c_str()), 0);
+    const DriverRun run = fresh.Run({}, kRates);
+    EXPECT_THAT(run.Stderr, HasSubstr(c.link + ": a symbolic link")) << c.link;
+    EXPECT_EQ(run.Calls.empty(), !c.printerUsed) << c.link;
+    EXPECT_EQ(fresh.Get("target.txt"), "the host's file") << c.link;
+    if (c.status != "<link>") {
+      EXPECT_EQ(fresh.Get("STATUS.INI"), c.status) << c.link;
     }
   }
 }

@@ -20,6 +20,7 @@
 #include "platform/ini_file.h"
 #include "tests/e2e_support.h"
 #include "tests/expected_files.h"
+#include "tests/remembering_printer.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST_F(HostContractTest, ATimeoutLeavesTheReceiptUnknownOnceTheHeaderIsOut) {
   };
   for (const Case& c : cases) {
     const DriverRun run = fixture.Run({}, kRates + c.script);
-    EXPECT_EQ(fixture.Get("STATUS.INI"), Status(c.receipt, kNoAnswer, 100)) << c.script;
+    EXPECT_EQ(fixture.Get("STATUS.INI"), Status(c.receipt, "NO ANSWER", kNoAnswer, 100)) << c.script;
     EXPECT_FALSE(AnyCallStartsWith(run.Calls, "LBTREXITCAN")) << c.script;
   }
 }
@@ -62,26 +63,56 @@ TEST_F(HostContractTest, ARunKilledAtAnyCommandLeavesWhatThePrinterHas) {
     std::string status;
   };
   const Case cases[] = {
-      {"kill Port_Open 1\n", UnfinishedStatus(kNotPrinted, "16")},
-      {"kill LBFSTRQ 1\n", UnfinishedStatus(kNotPrinted, "16")},
-      {"kill LBTRSHDR 1\n", UnfinishedStatus(kUnknown, "16")},
-      {"kill LBTRSLN 2\n", UnfinishedStatus(kUnknown, "16")},
-      {"kill LBTRXEND1 1\n", UnfinishedStatus(kUnknown, "16")},
-      {"kill LBERNRQ 1\n", UnfinishedStatus(kPrinted, "16")},  // the first command after the end
-      {"kill Port_Close 1\n", Status(kPrinted, "Operacja poprawna", 0)},
-      {"fail LBTRSLN 2 -25 18\nkill LBTREXITCAN 1\n", Status(kUnknown, W("Błędne oznaczenie stawki PTU"), 18)},
+      {"kill Port_Open 1\n", UnfinishedStatus(kNotPrinted)},
+      {"kill LBFSTRQ 1\n", UnfinishedStatus(kNotPrinted)},
+      {"kill LBTRSHDR 1\n", UnfinishedStatus(kUnknown)},
+      {"kill LBTRSLN 2\n", UnfinishedStatus(kUnknown)},
+      {"kill LBTRXEND1 1\n", UnfinishedStatus(kUnknown)},
+      {"kill LBERNRQ 1\n", UnfinishedStatus(kPrinted)},  // the first command after the end
+      {"kill Port_Close 1\n", Status(kPrinted, "NONE", "Operacja poprawna", 0)},
+      {"fail LBTRSLN 2 -25 18\nkill LBTREXITCAN 1\n",
+       Status(kUnknown, "REFUSED", W("Błędne oznaczenie stawki PTU"), 18)},
   };
   for (const Case& c : cases) {
-    fixture.Put("STATUS.INI", Status(kPrinted, "Operacja poprawna", 0, "", "16"));  // the previous receipt's
+    fixture.Put("STATUS.INI", Status(kPrinted, "NONE", "Operacja poprawna", 0, "", "16"));  // the previous receipt's
     const DriverRun run = fixture.Run({}, kRates + c.script);
     EXPECT_EQ(run.ExitCode, kKilledExitCode) << c.script;
     EXPECT_EQ(fixture.Get("STATUS.INI"), c.status) << c.script;
   }
 }
 
+TEST_F(HostContractTest, AFailedHeaderIsNotPrintedOnlyWhenTheCodeSaysItNeverRan) {
+  struct Case {
+    std::string script;
+    std::string receipt;
+  };
+  const Case cases[] = {
+      {"fail LBTRSHDR 1 -25\n", kNotPrinted},  // the printer refused it
+      {"fail LBTRSHDR 1 -27\n", kNotPrinted},  // the printer did not know it
+      {"fail LBTRSHDR 1 -10\n", kNotPrinted},  // the library never sent it
+      {"fail LBTRSHDR 1 -61\n", kNotPrinted},  // nor with a parameter error
+      {"fail LBTRSHDR 1 -21\n", kUnknown},     // the answer was lost: the printer may hold it, the cancel found none
+      {"fail LBTRSHDR 1 -2\n", kUnknown},
+      {"lose LBTRSHDR 1\n", kNotPrinted},  // the printer opened it, and the cancel took it back
+  };
+  for (const Case& c : cases) {
+    fixture.Run({}, kRates + c.script);
+    EXPECT_THAT(fixture.Get("STATUS.INI"), ::testing::EndsWith("STATE=" + c.receipt + "\r\nCAUSE=LIBRARY\r\n"))
+        << c.script;
+  }
+}
+
+TEST_F(HostContractTest, AKilledRunLeavesEveryLineItLoggedBeforeTheKill) {
+  EnableLog();
+  fixture.Run({}, kRates + "kill LBTRSLN 2\n");
+  const std::string log = fixture.Get("drv.log");
+  EXPECT_THAT(log, ::testing::StartsWith("Nowa homologacja\r\nOtwierany port: COM1 Powodzenie\r\n"));
+  EXPECT_THAT(log, ::testing::EndsWith("(NH) Linia paragonu:   2*\x98liwki*1.250*3.20*4.00*B\r\n"));
+}
+
 TEST_F(HostContractTest, ARunStartedWhileAnotherHoldsTheDirectoryTouchesNothing) {
   EnableLog();
-  fixture.Put("STATUS.INI", Status(kPrinted, "Operacja poprawna", 0, "", "16"));
+  fixture.Put("STATUS.INI", Status(kPrinted, "NONE", "Operacja poprawna", 0, "", "16"));
   fixture.Put("DRIVER.LCK", "");
   const auto before = Snapshot(fixture.WorkDir());
   DriverRun run;
@@ -108,46 +139,20 @@ TEST_F(HostContractTest, OfTwoRunsInOneDirectoryOnePrintsAndTheOtherTouchesNothi
   EXPECT_THAT(second.Calls, IsEmpty());
   EXPECT_THAT(second.Stderr, HasSubstr("DRIVER.LCK"));
   EXPECT_EQ(firstRun.Stderr, "");
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "Operacja poprawna", 0));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "NONE", "Operacja poprawna", 0));
   EXPECT_THAT(fixture.Get("PARAGONY/LOG/000777.log"), ::testing::EndsWith("Koniec paragonu\r\n"));
 }
 
-// What the printer did, as its journal shows it.
-struct PrinterTruth {
-  bool anyCall = false;
-  bool headerAccepted = false;
-  bool ended = false;         // the end command returned 0
-  bool callAfterEnd = false;  // the driver went on after that answer
-  bool cancelled = false;     // a cancel returned 0
-  bool TransactionLeftOpen() const { return headerAccepted && !ended && !cancelled; }
-};
-
-PrinterTruth TruthOf(const std::vector<std::string>& calls) {
-  PrinterTruth truth;
-  for (const std::string& call : calls) {
-    truth.anyCall = true;
-    if (truth.ended) truth.callAfterEnd = true;
-    const bool ok = call.ends_with(") = 0");
-    if (call.starts_with("LBTRSHDR(") && ok) truth.headerAccepted = true;
-    if ((call.starts_with("LBTRXEND1(") || call.starts_with("LBTREXIT_A({1,")) && ok) truth.ended = true;
-    if ((call.starts_with("LBTREXITCAN(") || call.starts_with("LBTREXIT_A({0,")) && ok) truth.cancelled = true;
-  }
-  return truth;
-}
-
-// How a host reads the status of its receipt, as the README's host contract tells it.
-enum class Reading { NotSent, NotPrinted, LookAtThePrinter, Printed };
+// How a host reads the status of its receipt, as the host contract tells it: only STATE and CODE, no Polish text.
+enum class Reading { NotSent, NotPrinted, Unknown, Printed };
 
 Reading HostReading(const std::string& statusPath, const std::string& receiptCode) {
   const TIniFile status(statusPath);
-  const std::string unfinished = W("Sterownik nie zakończył pracy");
-  const std::string code = status.ReadValue("DRIVER STATUS", "CODE", "");
-  const std::string description = status.ReadValue("DRIVER STATUS", "ERROR DESCRIPTION", "");
-  if (status.ReadSectionNames().empty() || (code != receiptCode && description != unfinished)) return Reading::NotSent;
+  if (status.ReadValue("DRIVER STATUS", "CODE", "") != receiptCode) return Reading::NotSent;
   const std::string state = status.ReadValue("RECEIPT", "STATE", "");
   if (state == "PRINTED") return Reading::Printed;
   if (state == "NOT PRINTED") return Reading::NotPrinted;
-  return Reading::LookAtThePrinter;
+  return Reading::Unknown;
 }
 
 unsigned EnvironmentNumber(const char* name, unsigned fallback) {
@@ -157,28 +162,62 @@ unsigned EnvironmentNumber(const char* name, unsigned fallback) {
   return number;
 }
 
-// Kills a long receipt at random moments. Each time, the status file is one of the few whole files the run
-// can leave, ERROR=0 stands only for a completed receipt, and the host's reading agrees with the printer.
-// FISCAL_KILL_TRIALS sets the number of trials (tools/kill-trials.sh runs a few hundred).
-TEST_F(HostContractTest, RandomKillsNeverLeaveAWrongOrTornStatus) {
+// What the printer holds of the receipt: the truth that the status must never exceed.
+struct PrinterTruth {
+  int registered = 0;
+  bool open = false;
+};
+
+// Whether the host's reading claims no more than the printer holds.
+bool Truthful(Reading reading, const PrinterTruth& truth, bool driverCalledTheLibrary) {
+  switch (reading) {
+    case Reading::NotSent:
+      return !driverCalledTheLibrary && truth.registered == 0 && !truth.open;
+    case Reading::NotPrinted:
+      return truth.registered == 0 && !truth.open;
+    case Reading::Printed:
+      return truth.registered == 1;
+    case Reading::Unknown:
+      return true;
+  }
+  return false;
+}
+
+class KillTrialTest : public RememberingPrinterTest {
+ protected:
+  // A factory printer with the tests' rate table, and the previous receipt's status.
+  void Prepare(const std::string& job) {
+    for (const auto& entry : std::filesystem::directory_iterator(state.Path())) std::filesystem::remove(entry.path());
+    Tool({"rates", "22.00", "07.00", "00.00", "**.**", "**.**", "**.**", "**.**"});
+    fixture.Put("STATUS.INI", previous);
+    fixture.Put("PARAGON.INI", job);
+  }
+  PrinterTruth Truth() const {
+    const sim::VirtualPrinter printer = Printer();
+    return {printer.CompletedReceipts, printer.ReceiptOpen()};
+  }
+
+  const std::string previous = Status(kPrinted, "NONE", "Operacja poprawna", 0, "", "16");
+};
+
+// Kills a long receipt at random moments, then resolves it as the host contract says. After each kill the status
+// file is one of the few whole files the run can leave and claims no more than the printer holds; once resolved,
+// NOT PRINTED means nothing registered and nothing open, PRINTED a receipt registered once, and UNKNOWN is left
+// only when no receipt is open. FISCAL_KILL_TRIALS sets the number of trials (tools/kill-trials.sh runs hundreds).
+TEST_F(KillTrialTest, RandomKillsThenResolveNeverLeaveAWrongOrTornStatus) {
   EnableLog();
-  const std::string previous = Status(kPrinted, "Operacja poprawna", 0, "", "16");
   const std::string job = JobWithPositions(300, "17");
   const std::vector<std::string> allowed = {
       previous,
-      UnfinishedStatus(kNotPrinted, "16"),
-      UnfinishedStatus(kUnknown, "16"),
-      UnfinishedStatus(kPrinted, "16"),
-      Status(kPrinted, "Operacja poprawna", 0),
-  };
-  const auto prepare = [&] {
-    fixture.Put("STATUS.INI", previous);
-    fixture.Put("PARAGON.INI", job);
+      UnfinishedStatus(kNotPrinted),
+      UnfinishedStatus(kUnknown),
+      UnfinishedStatus(kPrinted),
+      Status(kPrinted, "NONE", "Operacja poprawna", 0),
   };
 
-  prepare();
+  Prepare(job);
   const auto started = std::chrono::steady_clock::now();
-  fixture.Run({}, kRates);
+  fixture.Run({"1"});
   const auto runTime = std::chrono::steady_clock::now() - started;
   ASSERT_EQ(fixture.Get("STATUS.INI"), allowed.back());
 
@@ -187,35 +226,48 @@ TEST_F(HostContractTest, RandomKillsNeverLeaveAWrongOrTornStatus) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<long long> moment(
       0, std::chrono::duration_cast<std::chrono::microseconds>(runTime).count() * 11 / 10);
-  std::map<Reading, int> readings;
+  std::map<Reading, int> killed;
+  std::map<Reading, int> resolved;
   int wrong = 0;
   for (unsigned trial = 0; trial < trials; ++trial) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", trial " + std::to_string(trial));
-    prepare();
-    const auto running =
-        fixture.Start(trial % 2 == 0 ? std::vector<std::string>{} : std::vector<std::string>{"1", "s"}, kRates);
+    const bool old = trial % 2 == 1;
+    Prepare(job);
+    const auto running = fixture.Start(old ? std::vector<std::string>{"1", "s"} : std::vector<std::string>{"1"});
     std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
     running->Kill();
     const DriverRun run = running->Wait();
-    const PrinterTruth truth = TruthOf(run.Calls);
     const std::string status = fixture.Get("STATUS.INI");
-    const Reading reading = HostReading(fixture.File("STATUS.INI"), "17");
-    ++readings[reading];
+    const Reading before = HostReading(fixture.File("STATUS.INI"), "17");
+    const PrinterTruth atKill = Truth();
+    ++killed[before];
+
+    const DriverRun resolve =
+        fixture.RunProgram(FISCAL_PRINTER_TOOL_NAME,
+                           old ? std::vector<std::string>{"--old", "resolve"} : std::vector<std::string>{"resolve"});
+    const Reading after = HostReading(fixture.File("STATUS.INI"), "17");
+    const PrinterTruth truth = Truth();
+    ++resolved[after];
 
     const bool whole = std::find(allowed.begin(), allowed.end(), status) != allowed.end();
-    const bool truthful = (reading != Reading::Printed || truth.ended) &&
-                          (reading != Reading::NotPrinted || (!truth.ended && !truth.TransactionLeftOpen())) &&
-                          (reading != Reading::NotSent || !truth.anyCall) &&
-                          (status.find("ERROR=0\r\n") == std::string::npos || status == previous || truth.ended) &&
-                          (!truth.callAfterEnd || reading == Reading::Printed);
+    const bool truthfulAtKill =
+        Truthful(before, atKill, !run.Calls.empty()) &&
+        (status.find("ERROR=0\r\n") == std::string::npos || status == previous || atKill.registered == 1);
+    const bool resolvedRightly = Truthful(after, truth, !run.Calls.empty()) &&
+                                 (after != Reading::Unknown || !truth.open) && truth.registered == atKill.registered &&
+                                 resolve.ExitCode == (after == Reading::Unknown ? 1 : 0) &&
+                                 (before == Reading::Unknown || after == before);
     EXPECT_TRUE(whole) << status;
-    EXPECT_TRUE(truthful) << status << "after " << run.Calls.size() << " calls, the last "
-                          << (run.Calls.empty() ? "" : run.Calls.back());
-    if (!whole || !truthful) ++wrong;
+    EXPECT_TRUE(truthfulAtKill) << status << "after " << run.Calls.size() << " calls";
+    EXPECT_TRUE(resolvedRightly) << status << "resolve: exit " << resolve.ExitCode << "\n"
+                                 << resolve.Stdout << resolve.Stderr;
+    if (!whole || !truthfulAtKill || !resolvedRightly) ++wrong;
   }
-  std::cout << trials << " kills (seed " << seed << "): " << readings[Reading::NotSent] << " not sent, "
-            << readings[Reading::NotPrinted] << " not printed, " << readings[Reading::LookAtThePrinter]
-            << " look at the printer, " << readings[Reading::Printed] << " printed; " << wrong << " wrong\n";
+  std::cout << trials << " kills (seed " << seed << "): at the kill " << killed[Reading::NotSent] << " not sent, "
+            << killed[Reading::NotPrinted] << " NOT PRINTED, " << killed[Reading::Unknown] << " UNKNOWN, "
+            << killed[Reading::Printed] << " PRINTED; after resolve " << resolved[Reading::NotSent] << " not sent, "
+            << resolved[Reading::NotPrinted] << " NOT PRINTED, " << resolved[Reading::Unknown] << " UNKNOWN, "
+            << resolved[Reading::Printed] << " PRINTED; " << wrong << " wrong\n";
 }
 
 }  // namespace

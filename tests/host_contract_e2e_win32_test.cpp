@@ -15,7 +15,7 @@ using ::testing::IsEmpty;
 using HostContractTest = DriverRunTest;
 
 TEST_F(HostContractTest, AStatusFileHeldOpenByAnotherProgramStopsTheRunBeforeThePrinter) {
-  const std::string previous = Status(kPrinted, "Operacja poprawna", 0, "", "16");
+  const std::string previous = Status(kPrinted, "NONE", "Operacja poprawna", 0, "", "16");
   fixture.Put("STATUS.INI", previous);
   DriverRun run;
   {
@@ -38,7 +38,7 @@ TEST_F(HostContractTest, ARunLogHeldOpenByAnotherProgramIsReportedBeforeThePrint
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_THAT(run.Stderr, HasSubstr("drv.log"));
   EXPECT_THAT(run.Calls, IsEmpty());
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, W("Błąd zapisu pliku drv.log"), 255));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, "FILE", W("Błąd zapisu pliku drv.log"), 255));
 }
 
 }  // namespace

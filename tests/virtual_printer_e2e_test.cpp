@@ -13,50 +13,17 @@
 #include <vector>
 
 #include "substitute/port_memory.h"
-#include "substitute/tool/tool_commands.h"
-#include "tests/e2e_support.h"
-#include "tests/expected_files.h"
+#include "tests/remembering_printer.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 
-class RememberingPrinterTest : public DriverRunTest {
- protected:
-  void SetUp() override {
-    DriverRunTest::SetUp();
-    fixture.RememberPrinterIn(state.Path());
-  }
-
-  // Runs a command of the virtual-printer tool on the state folder; its output.
-  std::string Tool(const std::vector<std::string>& arguments) const {
-    std::ostringstream out, errors;
-    const int code = RunTool(arguments, state.Path(), out, errors);
-    EXPECT_EQ(code, 0) << errors.str();
-    return out.str();
-  }
-
-  // The printer of a port as the next run finds it.
-  sim::VirtualPrinter Printer(const std::string& port = "COM1") const {
-    sim::PortMemory memory(state.Path(), port);
-    sim::VirtualPrinter printer;
-    std::ostringstream complaints;
-    memory.Load(printer, nullptr, complaints);
-    return printer;
-  }
-
-  std::string Roll(const std::string& port = "COM1") const {
-    return ReadBytes(state / ("printer-" + port + ".roll")).value_or("");
-  }
-
-  ScratchDir state;
-};
-
 TEST_F(RememberingPrinterTest, AGoodReceiptIsRegisteredAndPrintedOnTheRoll) {
   for (int run = 1; run <= 2; ++run) {
     const DriverRun driver = fixture.Run({"1"});
     EXPECT_EQ(driver.Stderr, "");
-    EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "Operacja poprawna", 0));
+    EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "NONE", "Operacja poprawna", 0));
   }
   const sim::VirtualPrinter printer = Printer();
   EXPECT_EQ(printer.CompletedReceipts, 2);
@@ -76,17 +43,24 @@ TEST_F(RememberingPrinterTest, EachSituationAHostMustHandle) {
   };
   const std::string noAnswer = W("Brak odpowiedzi drukarki (wyłączona, off line) ?");
   const std::vector<Case> cases = {
-      {"off-line", {"online", "off"}, Status(kNotPrinted, "Drukarka nie jest on-line", 255, "-1")},
-      {"paper out", {"paper", "off"}, Status(kNotPrinted, W("Brak papieru lub akumulator rozładowany"), 255, "-1")},
-      {"mechanism fault", {"mechanism", "fault"}, Status(kNotPrinted, W("Błąd mechanizmu/sterownika"), 255, "-1")},
-      {"in transaction", {"open"}, Status(kNotPrinted, "Drukarka jest w trybie transakcji", 255, "-1")},
+      {"off-line", {"online", "off"}, Status(kNotPrinted, "OFF-LINE", "Drukarka nie jest on-line", 255, "-1")},
+      {"paper out",
+       {"paper", "off"},
+       Status(kNotPrinted, "NO PAPER", W("Brak papieru lub akumulator rozładowany"), 255, "-1")},
+      {"mechanism fault",
+       {"mechanism", "fault"},
+       Status(kNotPrinted, "MECHANISM", W("Błąd mechanizmu/sterownika"), 255, "-1")},
+      {"in transaction", {"open"}, Status(kNotPrinted, "RECEIPT OPEN", "Drukarka jest w trybie transakcji", 255, "-1")},
       {"rejected line",
        {"fault", "LBTRSLN", "--call", "2", "--reject", "18"},
-       Status(kNotPrinted, W("Błędne oznaczenie stawki PTU"), 18)},
-      {"timeout at the end", {"fault", "LBTRXEND1", "--timeout"}, Status(kUnknown, noAnswer, 100)},
+       Status(kNotPrinted, "REFUSED", W("Błędne oznaczenie stawki PTU"), 18)},
+      {"timeout at the end", {"fault", "LBTRXEND1", "--timeout"}, Status(kUnknown, "NO ANSWER", noAnswer, 100)},
+      {"end's answer lost",  // registered, but the driver cannot know: fiscal-printer resolve tells what it can
+       {"fault", "LBTRXEND1", "--lost"},
+       Status(kUnknown, "LIBRARY", W("Za długie oczekiwanie na odpowiedź (na odbiór całej ramki)"), 255, "-21")},
       {"failing close",
        {"fault", "Port_Close", "--result", "-1"},
-       LaterStatus(kPrinted, W("Wystąpił błąd (ogólny)"), 255, "-1")},
+       LaterStatus(kPrinted, "PORT CLOSE", W("Wystąpił błąd (ogólny)"), 255, "-1")},
   };
   for (const Case& c : cases) {
     Tool({"reset"});
@@ -101,13 +75,13 @@ TEST_F(RememberingPrinterTest, EachSituationAHostMustHandle) {
   ASSERT_TRUE(holder.Lock());
   std::filesystem::remove(fixture.File("STATUS.INI"));
   fixture.Run({"1"});
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, W("Błąd CreateFile (port)"), 255, "-4"));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, "PORT", W("Błąd CreateFile (port)"), 255, "-4"));
 }
 
 TEST_F(RememberingPrinterTest, AReceiptKilledMidWayStaysOpenUntilCancelledAndOnlyRegisteredReceiptsCount) {
   Tool({"wire-time", "on"});  // a middle to kill in: each line takes its time on the wire
   fixture.Put("PARAGON.INI", JobWithPositions(40));
-  fixture.Put("STATUS.INI", Status(kPrinted, "Operacja poprawna", 0, "", "16"));  // the previous receipt's
+  fixture.Put("STATUS.INI", Status(kPrinted, "NONE", "Operacja poprawna", 0, "", "16"));  // the previous receipt's
   const auto killed = fixture.Start({"1"});
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (killed->JournalSoFar().find("LBTRSLN({3,") == std::string::npos &&
@@ -116,15 +90,16 @@ TEST_F(RememberingPrinterTest, AReceiptKilledMidWayStaysOpenUntilCancelledAndOnl
   }
   killed->Kill();
   killed->Wait();
-  EXPECT_EQ(fixture.Get("STATUS.INI"), UnfinishedStatus(kUnknown, "16"));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), UnfinishedStatus(kUnknown));
   Tool({"wire-time", "off"});
 
   fixture.Run({"1"});
-  EXPECT_EQ(fixture.Get("STATUS.INI"), LaterStatus(kNotPrinted, "Drukarka jest w trybie transakcji", 255, "-1"));
+  EXPECT_EQ(fixture.Get("STATUS.INI"),
+            LaterStatus(kNotPrinted, "RECEIPT OPEN", "Drukarka jest w trybie transakcji", 255, "-1"));
   Tool({"cancel"});
   EXPECT_THAT(Roll(), HasSubstr("PARAGON ANULOWANY"));
   fixture.Run({"1"});
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "Operacja poprawna", 0));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "NONE", "Operacja poprawna", 0));
 
   const sim::VirtualPrinter printer = Printer();
   EXPECT_EQ(printer.CompletedReceipts, 1);
@@ -152,11 +127,11 @@ TEST_F(RememberingPrinterTest, ManyDriversAtOnceLoseNothingAndEachTellsWhatBecam
     host.run->Wait();
     const std::string status = host.fixture->Get("STATUS.INI");
     if (host.port != "1") {
-      EXPECT_EQ(status, Status(kPrinted, "Operacja poprawna", 0)) << "COM" << host.port;
-    } else if (status == Status(kPrinted, "Operacja poprawna", 0)) {
+      EXPECT_EQ(status, Status(kPrinted, "NONE", "Operacja poprawna", 0)) << "COM" << host.port;
+    } else if (status == Status(kPrinted, "NONE", "Operacja poprawna", 0)) {
       ++printedOnCom1;
     } else {
-      EXPECT_EQ(status, Status(kNotPrinted, W("Błąd CreateFile (port)"), 255, "-4"));  // the port was busy
+      EXPECT_EQ(status, Status(kNotPrinted, "PORT", W("Błąd CreateFile (port)"), 255, "-4"));  // the port was busy
     }
   }
   EXPECT_GE(printedOnCom1, 1);

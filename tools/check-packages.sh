@@ -2,7 +2,8 @@
 # The packages that cpack made in a build directory hold what a till needs, where it needs it:
 # Linux: bin/fiscal-driver finding lib/libThermalServiceLibrary.so (the virtual printer) through its RUNPATH,
 # and bin/fiscal-job-check checking the sample;
-# Windows: fiscal-driver.exe alone at the top, the virtual printer's DLL and the tools only in virtual-printer/.
+# Windows: fiscal-driver.exe and fiscal-printer.exe at the top, the virtual printer's DLL and its tools only in
+# virtual-printer/.
 #   tools/check-packages.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: check-packages.sh BUILD_DIR}
@@ -13,7 +14,9 @@ debs=("$build"/fiscal-driver_*.deb)
 
 if [ ${#zips[@]} -gt 0 ]; then
   listing=$(unzip -Z1 "${zips[0]}" | sed 's|^[^/]*/||')
-  grep -qx 'fiscal-driver.exe' <<<"$listing" || { echo "${zips[0]}: no fiscal-driver.exe at the top"; exit 1; }
+  for program in fiscal-driver fiscal-printer; do
+    grep -qx "$program.exe" <<<"$listing" || { echo "${zips[0]}: no $program.exe at the top"; exit 1; }
+  done
   grep -qx 'virtual-printer/ThermalServiceLibrary.dll' <<<"$listing" || { echo "${zips[0]}: no virtual printer"; exit 1; }
   for tool in virtual-printer fiscal-job-check; do
     grep -qx "virtual-printer/$tool.exe" <<<"$listing" || { echo "${zips[0]}: no $tool.exe"; exit 1; }

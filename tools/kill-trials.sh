@@ -6,4 +6,4 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 export FISCAL_KILL_TRIALS=${1:-300}
 if [ -n "${2:-}" ]; then export FISCAL_KILL_SEED=$2; fi
-"$here/build/bin/e2e_tests" --gtest_filter='HostContractTest.RandomKillsNeverLeaveAWrongOrTornStatus'
+"$here/build/bin/e2e_tests" --gtest_filter='KillTrialTest.*'

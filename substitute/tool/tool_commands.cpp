@@ -32,7 +32,9 @@ struct FaultArguments {
   bool timeout = false;
   bool kill = false;
   bool clear = false;
+  int lost = sim::kAnswerLost;
   CLI::Option* rejectGiven = nullptr;
+  CLI::Option* lostGiven = nullptr;
 };
 
 // Everything the command line can say; the parser fills it, the chosen command reads it.
@@ -161,6 +163,7 @@ std::string FaultDirective(const FaultArguments& fault) {
   const std::string target = fault.entry + " " + std::to_string(fault.call);
   if (fault.timeout) return "timeout " + target;
   if (fault.kill) return "kill " + target;
+  if (fault.lostGiven->count() > 0) return "lose " + target + " " + std::to_string(fault.lost);
   if (fault.rejectGiven->count() > 0) {
     return "fail " + target + " " + std::to_string(sim::kPrinterRejected) + " " + std::to_string(fault.reject);
   }
@@ -195,9 +198,16 @@ void AddFaultCommand(CLI::App& app, Arguments& arguments) {
                           ->type_name("NUMBER");
   auto* timeout = kind->add_flag("--timeout", fault.timeout, "The printer does not answer (code -20)");
   auto* kill = kind->add_flag("--kill", fault.kill, "The process dies as the call comes in");
+  fault.lostGiven = kind->add_option("--lost", fault.lost,
+                                     "The printer carries the command out, but its answer is lost: the call fails "
+                                     "with this library code")
+                        ->expected(0, 1)
+                        ->check(Checked(IsInteger, "a library code (a whole number)"))
+                        ->type_name("[CODE]")
+                        ->capture_default_str();
   auto* clear = kind->add_flag("--clear", fault.clear, "Drop the faults armed for the next run");
   kind->require_option(1);
-  for (CLI::Option* option : {result, fault.rejectGiven, timeout, kill}) option->needs(entry);
+  for (CLI::Option* option : {result, fault.rejectGiven, timeout, kill, fault.lostGiven}) option->needs(entry);
   clear->excludes(entry)->excludes(call);
   When(command, arguments, [&fault](sim::PortCommands& port) {
     return fault.clear ? port.ClearFaults() : port.ArmFault(FaultDirective(fault));

@@ -1,0 +1,24 @@
+// fiscal-printer: what the printer holds, and clearing a receipt left open, for programs at the till and in the
+// back office (nothing waits for a person):
+//   fiscal-printer [--port TEXT] [--old] status [--json] | cancel-open | resolve [DIR]
+#ifndef PRINTERTOOL_PRINTER_TOOL_H
+#define PRINTERTOOL_PRINTER_TOOL_H
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// The exit codes of every command.
+enum PrinterToolExit {
+  kToolDone = 0,          // status: ready; cancel-open: no receipt open now; resolve: resolved or nothing to do
+  kToolNotDone = 1,       // status: reachable, not ready; cancel-open: a receipt still open; resolve: UNKNOWN stays
+  kToolNoPrinter = 2,     // the port or the library failed, or the printer did not answer
+  kToolWrongUse = 3,      // wrong arguments; for resolve also a missing, unreadable or unwritable STATUS.INI
+  kToolDirectoryBusy = 4  // resolve: a run holds the directory's DRIVER.LCK; nothing asked, nothing changed
+};
+
+// Runs one command line (without the program name); what it finds goes to out, what went wrong to errors.
+// Returns the exit code. resolve works in its directory (the working directory is changed to it).
+int RunPrinterTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors);
+
+#endif  // PRINTERTOOL_PRINTER_TOOL_H
