@@ -21,8 +21,8 @@
 #include <map>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -242,7 +242,7 @@ using HostKeys = std::map<std::pair<std::string, std::string>, std::string>;
 
 bool IsDriverKey(const std::string& section, const std::string& key) {
   const std::string folded = fuzz::Folded(section);
-  if (folded == kReceiptSection) return fuzz::Folded(key) == "STATE";
+  if (folded == kReceiptSection) return fuzz::Folded(key) == "STATE" || fuzz::Folded(key) == "CAUSE";
   if (folded != kStatusSection) return false;
   return std::find(kDriverKeys.begin(), kDriverKeys.end(), fuzz::Folded(key)) != kDriverKeys.end();
 }
@@ -293,9 +293,9 @@ Status ReadStatus() {
   Check(read.state == "NOT PRINTED" || read.state == "UNKNOWN" || read.state == "PRINTED",
         "STATE is NOT PRINTED, UNKNOWN or PRINTED");
   Check(!status.ReadValue(kStatusSection, "VERSION", "").empty(), "VERSION is written");
-  static const std::set<std::string> kCauses = {"NONE",         "UNFINISHED", "PORT",       "OFF-LINE", "NO PAPER",
-                                                "MECHANISM",    "RECEIPT OPEN", "RATE TABLE", "REFUSED",  "LIBRARY",
-                                                "NO ANSWER",    "FILE",       "PORT CLOSE"};
+  static const std::set<std::string> kCauses = {"NONE",      "UNFINISHED",   "PORT",       "OFF-LINE", "NO PAPER",
+                                                "MECHANISM", "RECEIPT OPEN", "RATE TABLE", "REFUSED",  "LIBRARY",
+                                                "NO ANSWER", "FILE",         "PORT CLOSE"};
   const std::string cause = status.ReadValue(kReceiptSection, "CAUSE", kMissing);
   Check(kCauses.contains(cause), "CAUSE is one of its words");
   Check((cause == "NONE") == (read.error == "0"), "CAUSE is NONE exactly with ERROR=0");
