@@ -51,7 +51,7 @@ struct Line {
 };
 
 // The line starting at begin. text is a std::string, so a NUL follows its last byte and ends every scan.
-Line LineAt(const std::string& text, size_t begin) {
+inline Line LineAt(const std::string& text, size_t begin) {
   const char* const first = text.data();
   const char* const last = first + text.size();
   const char* p = first + begin;
@@ -77,8 +77,9 @@ struct LineSaying {
   std::string_view value;  // Key: trimmed, quotes still on
 };
 
-// A line is read up to its first NUL: there a section name ends as at its "]", and a key or value ends.
-LineSaying SayingOf(std::string_view text, const Line& line) {
+// A line is read up to its first NUL: there a section name ends as at its "]", and a key or value ends. Inlined into
+// the parse, whose cost per line a receipt pays per key (it also serves VisitLines, so it would not be otherwise).
+[[gnu::always_inline]] inline LineSaying SayingOf(std::string_view text, const Line& line) {
   const std::string_view content = Trimmed(text.substr(line.begin, line.cut - line.begin));
   if (content.empty()) return {};
   if (content.front() == '[') {
