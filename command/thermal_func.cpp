@@ -18,7 +18,6 @@ const std::string kCancelLinePrefix = Cp1250FromUtf8("(NH) Odwołanie transakcji
 const std::string kExitLinePrefix = Cp1250FromUtf8("(MyTransExit_A)Zakończenie transakcji: ");
 
 constexpr const char* kLogFileName = "drv.log";
-constexpr char kArchiveReplaced[] = {'/', '\\', '?', '%', '*', ':', '|', '"', '<', '>', '.', ' '};
 
 std::string TextOrEmpty(const char* text) { return text == nullptr ? std::string() : std::string(text); }
 
@@ -45,18 +44,10 @@ void MyLog(TextFile& file, const std::string& text) {
   file.WriteLine(text);
 }
 
-std::string ArchiveFileName(const std::string& identifier) {
-  std::string name = identifier;
-  for (char& c : name) {
-    if (std::find(std::begin(kArchiveReplaced), std::end(kArchiveReplaced), c) != std::end(kArchiveReplaced)) c = '$';
-  }
-  return TrimControls(name);
-}
-
 void MyArchiveLog(TextFile& file, const std::string& identifier, const std::string& directory) {
   if (!LogEnabled) return;
   file.Close();
-  const std::string target = LocalPath(directory + "\\" + ArchiveFileName(identifier) + ".log");
+  const std::string target = LocalPath(ArchivePath(directory, identifier));
   // The archive is never opened, only deleted and moved into place, so nothing standing there can hold the
   // run up. The move's result is not looked at: when it fails, drv.log simply stays in the working directory.
   if (FileExists(target) && !RemoveFile(target)) return;
@@ -160,13 +151,15 @@ int MyTransLine(unsigned char lineNumber, const std::string& name, const std::st
   return NewHomologation ? LBTRSLN(&line) : O_LBTRSLN(&line);
 }
 
+std::string SentAmount(const std::string& amount) { return WithFirstCommaAsPoint(amount); }
+
 int MyTransEnd(const std::string& firstText, const std::string& secondText, const std::string& receiptId, double number,
                const std::string& amount, const std::string& secondAmount) {
   static const char kZero[] = "0";
   std::array<TTransValue, 5> values{};
   for (TTransValue& v : values) v = TTransValue{0, kZero};
   unsigned char zeroByte = 0;
-  const std::string endAmount = WithFirstCommaAsPoint(amount);
+  const std::string endAmount = SentAmount(amount);
   const std::string numberText = WithFirstCommaAsPoint(FloatToText(number));
 
   TTransEnd end{};
@@ -195,7 +188,7 @@ int MyTransCancel(const std::string& firstText, const std::string& secondText) {
 }
 
 int MyTransExit_A(unsigned char mode, const std::string& amount) {
-  const std::string exitAmount = WithFirstCommaAsPoint(amount);
+  const std::string exitAmount = SentAmount(amount);
   TTransExit exit{};
   exit.Mode = mode;
   exit.Code = "101";

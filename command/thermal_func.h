@@ -25,9 +25,6 @@ void MyLog(TextFile& file, const std::string& text);
 // when the close fails.
 void MyArchiveLog(TextFile& file, const std::string& identifier, const std::string& directory);
 
-// The archive file name of an identifier: / \ ? % * : | " < > . and blank become "$", bytes 0..32 go from both ends.
-std::string ArchiveFileName(const std::string& identifier);
-
 // Port_Open with the port name and baud rate.
 int MyPortOpen(const std::string& portName, int32_t baudRate);
 // Port_Close.
@@ -61,6 +58,8 @@ TTransLine LineRecordOf(unsigned char lineNumber, const std::string& sentName, c
 // log. Throws FileError when the log cannot be written (the line is then not sent).
 int MyTransLine(unsigned char lineNumber, const std::string& name, const std::string& quantity,
                 const std::string& price, const std::string& value, char vatLetter);
+// An amount as the end commands carry it to the printer: its first comma, if any, as a point.
+std::string SentAmount(const std::string& amount);
 // LBTRXEND1: ends the transaction (new command set). Throws FileError when the log cannot be written.
 int MyTransEnd(const std::string& firstText, const std::string& secondText, const std::string& receiptId, double number,
                const std::string& amount, const std::string& secondAmount);

@@ -8,21 +8,6 @@
 
 using ::testing::ElementsAre;
 
-TEST(ArchiveFileName, ReplacesTheTwelveCharactersAndTrimsControls) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"A/B 1.2", "A$B$1$2"},
-      {"12:30*5", "12$30$5"},
-      {"0001234", "0001234"},
-      {"\\?%|\"<>", "$$$$$$$"},
-      {"\x01"
-       "ab\x02",
-       "ab"},
-      {"", ""},
-      {"a\tb", "a\tb"},
-  };
-  for (const auto& [id, name] : cases) EXPECT_EQ(ArchiveFileName(id), name) << id;
-}
-
 class WrapperTest : public InProcessTest {
  protected:
   WrapperTest() {

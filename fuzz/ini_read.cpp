@@ -1,5 +1,6 @@
 // The bytes as an INI file: every name the file lists can be looked up, in any letter case, and what comes
-// back is one line's value of at most 2047 bytes.
+// back is one line's value of at most 2047 bytes. The same bytes in memory read as the file does, and the lines
+// the document tells of cover the text, name the sections it lists and hold the values the file reads.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/ini_document.h"
 #include "platform/ini_file.h"
 
 namespace {
@@ -77,6 +79,36 @@ std::vector<std::pair<std::string, std::string>> RawNames(std::string_view text)
   return names;
 }
 
+void CheckLine(const TIniFile& ini, const IniLine& line) {
+  Check(line.Begin <= line.Cut && line.Cut <= line.End && line.End <= line.Next && line.Begin < line.Next,
+        "a line's parts lie in order");
+  const bool key = line.Kind == IniLineKind::Key || line.Kind == IniLineKind::RepeatedKey;
+  Check(key || (line.Key.empty() && line.Value.empty()), "only a key line has a key");
+  if (!key) return;
+  Check(line.Value.size() <= kMaxValueBytes && line.Value.size() == std::min(line.UncutValueBytes, kMaxValueBytes),
+        "a key line's value is cut to 2047 bytes");
+  if (line.Kind == IniLineKind::Key && line.FirstOfItsName) {
+    Check(ini.ReadValue(std::string(line.Section), std::string(line.Key), kMissing) == line.Value,
+          "the value of a first key in the first section of its name is what the file reads");
+  }
+}
+
+void CheckDocument(const TIniFile& ini, std::string_view text) {
+  const IniDocument document{std::string(text)};
+  Check(document.ReadSectionNames() == ini.ReadSectionNames(), "the bytes list the sections that the file lists");
+  std::vector<std::string> sections;
+  std::size_t next = 0;
+  std::size_t number = 0;
+  document.VisitLines([&](const IniLine& line) {
+    Check(line.Begin == next && line.Number == ++number, "the lines follow each other, numbered from 1");
+    next = line.Next;
+    if (line.Kind == IniLineKind::Section) sections.emplace_back(line.Section);
+    CheckLine(ini, line);
+  });
+  Check(next == text.size(), "the lines cover the text");
+  Check(sections == document.ReadSectionNames(), "the section lines are the sections listed");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -87,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TIniFile ini(".\\FUZZ.INI");
 
   for (const std::string& section : ini.ReadSectionNames()) CheckSection(ini, section);
+  CheckDocument(ini, text);
   for (const auto& [section, key] : RawNames(text)) CheckLookup(ini, section, key);
   static const std::pair<const char*, const char*> kFixed[] = {
       {"HEADER", "COMMENT 1"}, {"HEADER", "STANDARD"},     {"POSITION01", "VAT"}, {"FOOTER", "TOTAL"},

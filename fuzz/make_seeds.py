@@ -111,3 +111,26 @@ def compact_fault(kind, entry, call, result):
 
 put('driver_run', 'compact_end_timeout', run('0', paragon, compact_fault(1, 13, 1, 4)))
 put('driver_run', 'compact_line_rejected', run('3', paragon, compact_fault(0, 12, 2, 5) + 'error-number 18\n'))
+
+
+# job_check: the selector (bit 0: the old command set), seven picks of rate texts (indexes into kRateChoices in
+# job_check.cpp), then the job file.
+NEW_RATES = bytes([0, 1, 2, 3, 4, 5, 6])  # 23.00 08.00 05.00 00.00 - **.** 100.00
+OLD_DEFAULT_RATES = bytes([7, 8, 3, 15, 5, 4, 6])  # 22.00 07.00 00.00 03.00 **.** - 100.00
+def check(selector, rates, job):
+    return bytes([selector]) + rates + (job if isinstance(job, bytes) else W(job))
+def sale(section, name, quant='1', price='3.20', value='3.20', vat='23'):
+    return '[%s]\r\nVAT=%s\r\nDESCR=%s\r\nPRICE=%s\r\nQUANT=%s\r\nVALUE=%s\r\n' % (section, vat, name, price, quant, value)
+def job(lines, total='3.20', comment='Paragon 000123', tail='[DRIVER TEST]\r\nCODE=17\r\n'):
+    return '[HEADER]\r\nCOMMENT 1=%s\r\n%s[FOOTER]\r\nTOTAL=%s\r\n%s' % (comment, lines, total, tail)
+put('job_check', 'sample', check(0, OLD_DEFAULT_RATES, paragon))
+put('job_check', 'sample_old_set', check(1, OLD_DEFAULT_RATES, paragon))
+put('job_check', 'refused_rate', check(0, bytes([10, 11, 12, 13, 14, 9, 6]), paragon))
+put('job_check', 'iso_8859_2', check(0, NEW_RATES, job(sale('POSITION01', 'Śliwki', vat='8') + sale('POSITION02', 'Woda Źródlana', '2', '1.50', '3.00'), '6.20').encode('iso-8859-2')))
+put('job_check', 'unprintable', check(0, NEW_RATES, job(sale('POSITION01', '„Chleb” – 1 € Čapek'))))
+put('job_check', 'three_commas', check(0, NEW_RATES, job(sale('POSITION01', 'Chleb', '1,5', '3,20', '4,80'), '4.80')))
+put('job_check', 'comma_total', check(0, NEW_RATES, job(sale('POSITION01', 'Chleb') + sale('POSITION02', 'Bułka', '5', '0.71', '3.55', '8'), '6,75')))
+put('job_check', 'identifier_and_code', check(0, NEW_RATES, job(sale('POSITION01', 'Chleb', vat='2.3e1'), comment='K2/2026/000123', tail='')))
+put('job_check', 'order_and_repeats', check(0, NEW_RATES, job(sale('POSITION1', 'A') + sale('POSITION10', 'B') + sale('Position2', 'C') + sale('POSITION3', 'D') + '[position1]\r\nVAT=0\r\n' + sale('POSITION4', 'E') + 'DESCR=F\r\n', '9.60')))
+put('job_check', 'bytes', check(0, NEW_RATES, b'\xef\xbb\xbf[HEADER]\r\nCOMMENT 1=Paragon 1\x00x\r\n[POSITION01]\r\nVAT=23\r\nDESCR=Mas\xc5\x82o\r\nPRICE=1\r\nQUANT=1\r\nVALUE=1\r\nINDEX=' + b'7' * 2100 + b'\r\n[FOOTER]\r\nTOTAL=1\r\n'))
+put('job_check', 'utf16', check(0, NEW_RATES, b'\xff\xfe[\x00H\x00]\x00'))

@@ -1,12 +1,12 @@
 #include "jobcheck/byte_findings.h"
 
-#include <array>
 #include <map>
-#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
+#include "jobcheck/code_page.h"
 #include "jobcheck/finding_text.h"
 #include "jobcheck/section_findings.h"
 #include "platform/name_compare.h"
@@ -20,50 +20,20 @@ constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 
 constexpr std::size_t kNulLinesShown = 20;
 
-constexpr std::array<std::string_view, 18> kPolishLettersInUtf8 = {"ą", "ć", "ę", "ł", "ń", "ó", "ś", "ź", "ż",
-                                                                   "Ą", "Ć", "Ę", "Ł", "Ń", "Ó", "Ś", "Ź", "Ż"};
-
-struct NulLine {
-  std::size_t Number = 0;  // from 1
-  std::size_t Start = 0;   // of the line, in the file
-  std::size_t Nul = 0;     // of its first NUL byte
-};
-
-// The lines with a NUL byte; lines end at LF, CR or CR LF, as the reader ends them.
-std::vector<NulLine> LinesWithNul(const std::string& bytes) {
-  std::vector<NulLine> lines;
-  std::size_t number = 1;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (c == '\0' && (lines.empty() || lines.back().Start != start)) lines.push_back({number, start, i});
-    if (c != '\n' && c != '\r') continue;
-    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    ++number;
-    start = i + 1;
-  }
-  return lines;
-}
-
-// The reader reads a line up to its NUL, so a copy cut at the byte shows what it makes of the line, and a copy
-// cut before the line tells whether the line opened a section or added a key.
-Finding NulFinding(const std::string& bytes, const NulLine& line, ScratchCopies& copies) {
-  const std::unique_ptr<TIniFile> before = copies.Copy(bytes.substr(0, line.Start));
-  const std::unique_ptr<TIniFile> upTo = copies.Copy(bytes.substr(0, line.Nul + 1));  // the NUL ends the line
-  const std::vector<std::string> sections = upTo->ReadSectionNames();
+// Where the reader stops reading a line at its NUL byte.
+Finding NulFinding(const IniLine& line) {
   const std::string where = "line " + std::to_string(line.Number) + ": a NUL byte";
-  if (sections.size() > before->ReadSectionNames().size()) {
-    return Found(FindingKind::Error, "nul-byte", sections.back(), "", where + " ends the section name there");
+  const std::string section(line.Section);
+  switch (line.Kind) {
+    case IniLineKind::Section:
+      return Found(FindingKind::Error, "nul-byte", section, "", where + " ends the section name there");
+    case IniLineKind::Key:
+    case IniLineKind::RepeatedKey:
+      return Found(FindingKind::Error, "nul-byte", section, std::string(line.Key),
+                   where + " ends the value there; the reader drops the rest of the line");
+    default:
+      return Found(FindingKind::Error, "nul-byte", section, "", where + "; the reader drops the rest of the line");
   }
-  if (sections.empty()) {
-    return Found(FindingKind::Error, "nul-byte", "", "", where + "; the reader drops the rest of the line");
-  }
-  const std::vector<std::string> keys = upTo->ReadKeyNames(sections.back());
-  if (keys.size() > before->ReadKeyNames(sections.back()).size()) {
-    return Found(FindingKind::Error, "nul-byte", sections.back(), keys.back(),
-                 where + " ends the value there; the reader drops the rest of the line");
-  }
-  return Found(FindingKind::Error, "nul-byte", sections.back(), "", where + "; the reader drops the rest of the line");
 }
 
 std::string HexBytes(std::string_view bytes) {
@@ -76,20 +46,6 @@ std::string HexBytes(std::string_view bytes) {
     text += kDigits[byte & 0x0F];
   }
   return text;
-}
-
-// The Polish letter in UTF-8 that comes first in the value.
-std::optional<std::string_view> FirstUtf8Letter(std::string_view value) {
-  std::optional<std::string_view> letter;
-  std::size_t at = std::string_view::npos;
-  for (const std::string_view candidate : kPolishLettersInUtf8) {
-    const std::size_t found = value.find(candidate);
-    if (found < at) {
-      at = found;
-      letter = candidate;
-    }
-  }
-  return letter;
 }
 
 // A printed description spoils a fiscal receipt that cannot be taken back, so there it is an error.
@@ -107,26 +63,13 @@ std::optional<Finding> Utf8Letters(const std::string& section, const std::string
                found + ", which the driver reads as Windows-1250 " + Quoted(*letter));
 }
 
-// Whether what follows a value read at its full length on some line of the file is more than blanks and a
-// closing quote: then the reader has cut it.
-bool ReadValueWasCut(const std::string& bytes, const std::string& value) {
-  for (std::size_t at = bytes.find(value); at != std::string::npos; at = bytes.find(value, at + 1)) {
-    const std::size_t rest = at + value.size();
-    const std::size_t end = std::min(bytes.find_first_of(std::string_view("\r\n\0", 3), rest), bytes.size());
-    if (std::string_view(bytes).substr(rest, end - rest).find_first_not_of(" \t\v\f\"'") != std::string_view::npos) {
-      return true;
-    }
-  }
-  return false;
-}
-
 struct ValueOnLine {
   std::string Key;
   std::string Value;  // as the reader reads it
 };
 
 // The first key of each name with its value.
-std::vector<ValueOnLine> ValuesOf(const TIniFile& job, const std::string& section) {
+std::vector<ValueOnLine> ValuesOf(const IniReader& job, const std::string& section) {
   std::vector<ValueOnLine> values;
   std::size_t place = 0;
   job.VisitKeys(section, [&](std::string_view name, std::string_view value, std::size_t first) {
@@ -137,9 +80,8 @@ std::vector<ValueOnLine> ValuesOf(const TIniFile& job, const std::string& sectio
 
 }  // namespace
 
-bool FindByteOrderMark(const TIniFile& job, const std::string& bytes, ScratchCopies& copies,
-                       std::vector<Finding>& findings) {
-  const std::string_view start(bytes);
+bool FindByteOrderMark(const IniDocument& job, std::vector<Finding>& findings) {
+  const std::string_view start(job.Text());
   if (start.starts_with(kUtf16LittleEndianMark) || start.starts_with(kUtf16BigEndianMark)) {
     findings.push_back(Found(FindingKind::Error, "utf16", "", "",
                              "the file is written in UTF-16 (it starts with its byte-order mark); the driver reads "
@@ -148,7 +90,8 @@ bool FindByteOrderMark(const TIniFile& job, const std::string& bytes, ScratchCop
   }
   if (!start.starts_with(kUtf8Mark)) return false;
   const std::vector<std::string> withMark = job.ReadSectionNames();
-  const std::vector<std::string> withoutMark = copies.Copy(bytes.substr(kUtf8Mark.size()))->ReadSectionNames();
+  const std::vector<std::string> withoutMark =
+      IniDocument(std::string(start.substr(kUtf8Mark.size()))).ReadSectionNames();
   if (withoutMark.size() > withMark.size()) {
     findings.push_back(
         Found(FindingKind::Error, "bom", withoutMark.front(), "",
@@ -163,17 +106,18 @@ bool FindByteOrderMark(const TIniFile& job, const std::string& bytes, ScratchCop
   return false;
 }
 
-void FindNulBytes(const std::string& bytes, ScratchCopies& copies, std::vector<Finding>& findings) {
-  const std::vector<NulLine> lines = LinesWithNul(bytes);
-  for (std::size_t i = 0; i < lines.size() && i < kNulLinesShown; ++i)
-    findings.push_back(NulFinding(bytes, lines[i], copies));
-  if (lines.size() <= kNulLinesShown) return;
+void FindNulBytes(const IniDocument& job, std::vector<Finding>& findings) {
+  std::size_t lines = 0;
+  job.VisitLines([&](const IniLine& line) {
+    if (!line.CutByNul()) return;
+    if (++lines <= kNulLinesShown) findings.push_back(NulFinding(line));
+  });
+  if (lines <= kNulLinesShown) return;
   findings.push_back(Found(FindingKind::Error, "nul-byte", "", "",
-                           "NUL bytes on " + std::to_string(lines.size() - kNulLinesShown) + " more lines"));
+                           "NUL bytes on " + std::to_string(lines - kNulLinesShown) + " more lines"));
 }
 
-void FindValueTraps(const TIniFile& job, const std::string& bytes, const std::vector<CheckedLine>& lines,
-                    std::vector<Finding>& findings) {
+void FindValueTraps(const IniDocument& job, const std::vector<CheckedLine>& lines, std::vector<Finding>& findings) {
   std::map<std::string, const CheckedLine*> printed;
   for (const CheckedLine& line : lines) printed.emplace(line.Planned.Section, &line);
   for (const std::string& section : CountingSections(job)) {
@@ -182,11 +126,12 @@ void FindValueTraps(const TIniFile& job, const std::string& bytes, const std::ve
       if (auto found = Utf8Letters(section, value.Key, value.Value, line == printed.end() ? nullptr : line->second)) {
         findings.push_back(std::move(*found));
       }
-      if (value.Value.size() == kIniValueBytes && ReadValueWasCut(bytes, value.Value)) {
-        findings.push_back(Found(FindingKind::Error, "value-cut", section, value.Key,
-                                 "the value is longer than the " + std::to_string(kIniValueBytes) +
-                                     " bytes the reader takes; the rest is dropped"));
-      }
     }
   }
+  job.VisitLines([&](const IniLine& line) {
+    if (line.Kind != IniLineKind::Key || !line.FirstOfItsName || !line.ValueCut()) return;
+    findings.push_back(Found(FindingKind::Error, "value-cut", std::string(line.Section), std::string(line.Key),
+                             "the value is longer than the " + std::to_string(kIniValueBytes) +
+                                 " bytes the reader takes; the rest is dropped"));
+  });
 }

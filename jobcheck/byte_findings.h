@@ -3,25 +3,21 @@
 #ifndef JOBCHECK_BYTE_FINDINGS_H
 #define JOBCHECK_BYTE_FINDINGS_H
 
-#include <string>
 #include <vector>
 
 #include "jobcheck/job_report.h"
-#include "jobcheck/scratch_copy.h"
-#include "platform/ini_file.h"
+#include "platform/ini_document.h"
 
-// A byte-order mark at the start of bytes (the job file's). UTF-16: an error, and true. UTF-8: an error when the
-// reader loses the first section line to it (found from a copy without the mark), a warning otherwise.
-bool FindByteOrderMark(const TIniFile& job, const std::string& bytes, ScratchCopies& copies,
-                       std::vector<Finding>& findings);
+// A byte-order mark at the start of the job file. UTF-16: an error, and true. UTF-8: an error when the reader
+// loses the first section line to it (found by reading the bytes without the mark), a warning otherwise.
+bool FindByteOrderMark(const IniDocument& job, std::vector<Finding>& findings);
 
 // An error for each line that holds a NUL byte, naming the section and key where the reader stops reading the
-// line (found from copies cut before the line and at the byte); after 20 such lines, one error with their count.
-void FindNulBytes(const std::string& bytes, ScratchCopies& copies, std::vector<Finding>& findings);
+// line; after 20 such lines, one error with their count.
+void FindNulBytes(const IniDocument& job, std::vector<Finding>& findings);
 
 // In the values of the sections that count: a Polish letter written in UTF-8 (an error in the description of a
 // line that is printed, a warning elsewhere) and a value longer than the reader takes (an error).
-void FindValueTraps(const TIniFile& job, const std::string& bytes, const std::vector<CheckedLine>& lines,
-                    std::vector<Finding>& findings);
+void FindValueTraps(const IniDocument& job, const std::vector<CheckedLine>& lines, std::vector<Finding>& findings);
 
 #endif  // JOBCHECK_BYTE_FINDINGS_H

@@ -3,17 +3,19 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
-#include <exception>
 #include <optional>
 
 #include "jobcheck/job_checker.h"
 #include "jobcheck/report_output.h"
 #include "platform/file_system.h"
+#include "substitute/tool/rate_setting.h"
 #include "substitute/virtual_printer.h"
 
 namespace {
 
 constexpr int kCannotCheck = 3;
+constexpr const char* kJsonFlag = "--json";
+constexpr const char* kNotDefined = "**.**";
 
 struct Arguments {
   std::vector<std::string> rates;
@@ -22,24 +24,40 @@ struct Arguments {
   std::string file = "PARAGON.INI";
 };
 
-int Refuse(std::ostream& errors, const std::string& problem) {
-  errors << "fiscal-job-check: " << problem << '\n';
-  return kCannotCheck;
+// A rate as the printer reports it: 00.00 to 100.00 with two decimals, kept in the printer's own form, or a slot
+// not defined, which "-" stands for as well as "**.**" (which a shell would expand).
+CLI::Validator RateText() {
+  return {[](std::string& text) {
+            const std::optional<std::string> rate = sim::RateSetting(text == "-" ? kNotDefined : text);
+            if (!rate) {
+              return "'" + text + "' is no rate: 00.00 to 100.00 with two decimals, or - (or **.**) for a slot " +
+                     "not defined";
+            }
+            text = *rate;
+            return std::string();
+          },
+          ""};
 }
 
-int ArgumentError(std::ostream& errors, const std::string& problem) {
-  return Refuse(errors, problem + "\nRun with --help for more information.");
+// The virtual printer's table, as its rate query gives it: "(none)" for a slot it gives no text for.
+std::string DefaultRatesText() {
+  std::string text;
+  for (const std::optional<std::string>& rate : sim::kDefaultRates) text += " " + rate.value_or("(none)");
+  return text;
 }
 
 void Describe(CLI::App& app, Arguments& arguments) {
   app.allow_windows_style_options(false);  // the same command line on every system
   app.add_option("--rates", arguments.rates,
-                 "The printer's rate table, slots A to G, as the printer reports them (\"23.00\", \"**.**\" for a "
-                 "slot not defined); by default the virtual printer's: 23.00 08.00 05.00 00.00 **.** **.** 100.00")
+                 "The printer's rate table, slots A to G, as the printer reports them: 00.00 to 100.00 with two "
+                 "decimals, or - (or **.**) for a slot not defined; by default the virtual printer's:" +
+                     DefaultRatesText())
       ->expected(7)
+      ->allow_extra_args(false)  // FILE may follow the seven values
+      ->transform(RateText())
       ->type_name("A B C D E F G");
   app.add_flag("--old", arguments.old, "The old command set (driver argument s, S or sS): its rate query reads A to F");
-  app.add_flag("--json", arguments.json, "The report as one JSON document");
+  app.add_flag(kJsonFlag, arguments.json, "The report as one JSON document, also when the file cannot be checked");
   app.add_option("FILE", arguments.file, "The job file")->capture_default_str();
 }
 
@@ -52,6 +70,21 @@ std::array<std::string, 7> RatesOf(const Arguments& arguments) {
     std::copy_n(arguments.rates.begin(), rates.size(), rates.begin());
   }
   return rates;
+}
+
+// Whether everything written to out has left it: a closed or full output shows only when it is flushed.
+bool Delivered(std::ostream& out) { return static_cast<bool>(out.flush()); }
+
+constexpr const char* kUndelivered = "fiscal-job-check: cannot write the report (the output is closed or full)\n";
+
+// Ends a check that cannot be made: the problem on errors and, for --json, in a JSON document on out. The file
+// is not named when the arguments are wrong.
+int CannotCheck(const Arguments& arguments, bool argumentsRead, const std::string& problem, std::ostream& out,
+                std::ostream& errors) {
+  if (arguments.json) WriteJsonFailure(argumentsRead ? std::optional(arguments.file) : std::nullopt, problem, out);
+  errors << "fiscal-job-check: " << problem << (argumentsRead ? "" : "\nRun with --help for more information.") << '\n';
+  if (arguments.json && !Delivered(out)) errors << kUndelivered;
+  return kCannotCheck;
 }
 
 // The job file's bytes; nothing, with the reason in problem, when they cannot be read.
@@ -72,19 +105,18 @@ std::optional<std::string> ReadJob(const std::string& file, std::string& problem
 int Check(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   std::string problem;
   const std::optional<std::string> bytes = ReadJob(arguments.file, problem);
-  if (!bytes) return Refuse(errors, problem);
-  const CheckOptions options{RatesOf(arguments), arguments.old};
-  try {
-    const JobReport report = CheckJob(arguments.file, *bytes, options);
-    if (arguments.json) {
-      WriteJsonReport(report, out);
-    } else {
-      WriteTextReport(report, out);
-    }
-    return ExitCodeOf(report);
-  } catch (const std::exception& error) {
-    return Refuse(errors, "cannot check " + arguments.file + ": " + error.what());
+  if (!bytes) return CannotCheck(arguments, true, problem, out, errors);
+  const JobReport report = CheckJob(arguments.file, *bytes, {RatesOf(arguments), arguments.old});
+  if (arguments.json) {
+    WriteJsonReport(report, out);
+  } else {
+    WriteTextReport(report, out);
   }
+  if (!Delivered(out)) {
+    errors << kUndelivered;
+    return kCannotCheck;
+  }
+  return ExitCodeOf(report);
 }
 
 }  // namespace
@@ -93,7 +125,8 @@ int RunJobCheck(const std::vector<std::string>& arguments, std::ostream& out, st
   CLI::App app("Shows the receipt that the fiscal driver would print from a job file, and the traps in the file.",
                "fiscal-job-check");
   app.footer(
-      "Exit code: 0 no finding, 1 warnings only, 2 errors, 3 the file cannot be read or the arguments are wrong.");
+      "Exit code: 0 no finding, 1 warnings only, 2 errors, 3 the file cannot be read, the arguments are wrong or "
+      "the report cannot be written.");
   Arguments parsed;
   Describe(app, parsed);
   try {
@@ -101,7 +134,9 @@ int RunJobCheck(const std::vector<std::string>& arguments, std::ostream& out, st
     app.parse(reversed);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error, out, errors);
-    return ArgumentError(errors, error.what());
+    // The parse may stop before it reaches --json, which still asks for a document.
+    parsed.json = std::find(arguments.begin(), arguments.end(), kJsonFlag) != arguments.end();
+    return CannotCheck(parsed, false, error.what(), out, errors);
   }
   return Check(parsed, out, errors);
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 // Runs the checker's command line (without the program name); its report goes to out, problems with the
-// arguments or the file to errors. Exit code: 0 clean, 1 warnings only, 2 errors, 3 the file cannot be read
-// or the arguments are wrong.
+// arguments, the file or out to errors (and, with --json, a JSON document of the problem to out). Exit code:
+// 0 clean, 1 warnings only, 2 errors, 3 the file cannot be read, the arguments are wrong or out fails.
 int RunJobCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors);
 
 #endif  // JOBCHECK_JOB_CHECK_H

@@ -9,7 +9,9 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/test_support.h"
@@ -165,9 +167,8 @@ struct CheckRun {
   std::string Errors;
 };
 
-// Runs the checker in a scratch working directory that holds the job file as PARAGON.INI.
-CheckRun RunOn(const std::string& job, const std::vector<std::string>& arguments) {
-  ScratchWorkingDir dir;
+// Runs the checker in the working directory, which holds the job file as PARAGON.INI.
+CheckRun RunHere(const std::string& job, const std::vector<std::string>& arguments) {
   WriteBytes("PARAGON.INI", job);
   std::ostringstream out;
   std::ostringstream errors;
@@ -175,9 +176,18 @@ CheckRun RunOn(const std::string& job, const std::vector<std::string>& arguments
   return {exitCode, out.str(), errors.str()};
 }
 
-// The job file's receipt identifier, 000123, its positions and its total.
+// Runs the checker in a scratch working directory that holds the job file as PARAGON.INI.
+CheckRun RunOn(const std::string& job, const std::vector<std::string>& arguments) {
+  ScratchWorkingDir dir;
+  return RunHere(job, arguments);
+}
+
+// The code by which a host tells its status file from another's.
+const std::string kCode = "[DRIVER TEST]\r\nCODE=17\r\n";
+
+// The job file's receipt identifier, 000123, its positions, its total and its code.
 std::string Job(const std::string& positions, const std::string& total = "3.20") {
-  return "[HEADER]\r\nCOMMENT 1=Paragon 000123\r\n" + positions + "[FOOTER]\r\nTOTAL=" + total + "\r\n";
+  return "[HEADER]\r\nCOMMENT 1=Paragon 000123\r\n" + positions + "[FOOTER]\r\nTOTAL=" + total + "\r\n" + kCode;
 }
 
 std::string Section(const std::string& name, const std::string& keys) { return "[" + name + "]\r\n" + keys; }
@@ -357,7 +367,40 @@ std::string Utf16(const std::string& ascii) {
   return bytes;
 }
 
-const std::vector<std::string> kOwnRates = {"--rates", "22.00", "07.00", "00.00", "**.**", "**.**", "**.**", "**.**"};
+// The rate table of the later cases, given on the command line so that they hold whatever the default table.
+const std::vector<std::string> kRates = {"--rates", "23.00", "08.00", "05.00", "00.00", "-", "-", "100.00"};
+
+// A line that the printer takes at 23 %, unless its texts say otherwise.
+std::string Sale(const std::string& section, const std::string& name, const std::string& quantity = "1",
+                 const std::string& price = "3.20", const std::string& value = "3.20", const std::string& vat = "23") {
+  return Section(section, "VAT=" + vat + "\r\nDESCR=" + name + "\r\nPRICE=" + price + "\r\nQUANT=" + quantity +
+                              "\r\nVALUE=" + value + "\r\n");
+}
+
+// A job file of one line whose HEADER / COMMENT 1 is the comment.
+std::string JobOf(const std::string& comment) {
+  return "[HEADER]\r\nCOMMENT 1=" + comment + "\r\n" + Sale("POSITION01", "Chleb") + "[FOOTER]\r\nTOTAL=3.20\r\n" +
+         kCode;
+}
+
+// Śliwki and Woda Źródlana written in ISO-8859-2, where Ś and Ź stand at other bytes than in Windows-1250.
+std::string IsoJob() {
+  return Job(Sale("POSITION01", "\xA6liwki", "1", "3.20", "3.20", "8") + Sale("POSITION02",
+                                                                              "Woda \xACr\xF3"
+                                                                              "dlana",
+                                                                              "2", "1.50", "3.00"),
+             "6.20");
+}
+
+// Lines of 3.20 and 3.55 with the total 6,75.
+std::string CommaTotalJob() {
+  return Job(Sale("POSITION01", "Chleb") + Sale("POSITION02", W("Bułka"), "5", "0.71", "3.55", "8"), "6,75");
+}
+
+// A line with a decimal comma in QUANT, PRICE and VALUE.
+std::string ThreeCommasJob() { return Job(Sale("POSITION01", "Chleb", "1,5", "3,20", "4,80"), "4.80"); }
+
+const std::vector<std::string> kOwnRates = {"--rates", "23.00", "08.00", "05.00", "00.00", "**.**", "**.**", "**.**"};
 
 std::vector<JobCase> Cases() {
   const std::string lowerCaseEnd = Bread("POSITION1") + Bread("Position2") + Bread("POSITION3");
@@ -484,17 +527,17 @@ std::vector<JobCase> Cases() {
        2},
       {"TotalNotTheSum", Job(Bread("POSITION01"), "3.30"), {}, {{"error", "total-mismatch", "FOOTER", "TOTAL"}}, 2},
       {"NoFooter",
-       "[HEADER]\r\nCOMMENT 1=Paragon 000123\r\n" + Bread("POSITION01"),
+       "[HEADER]\r\nCOMMENT 1=Paragon 000123\r\n" + Bread("POSITION01") + kCode,
        {},
        {{"warning", "no-total", "FOOTER", "TOTAL"}, {"error", "total-mismatch", "FOOTER", "TOTAL"}},
        2},
       {"NoHeader",
-       Bread("POSITION01") + "[FOOTER]\r\nTOTAL=3.20\r\n",
+       Bread("POSITION01") + "[FOOTER]\r\nTOTAL=3.20\r\n" + kCode,
        {},
        {{"warning", "no-receipt-id", "HEADER", "COMMENT 1"}},
        1},
       {"CommentTooShortForAnIdentifier",
-       "[HEADER]\r\nCOMMENT 1=Nr 1\r\n" + Bread("POSITION01") + "[FOOTER]\r\nTOTAL=3.20\r\n",
+       "[HEADER]\r\nCOMMENT 1=Nr 1\r\n" + Bread("POSITION01") + "[FOOTER]\r\nTOTAL=3.20\r\n" + kCode,
        {},
        {{"warning", "no-receipt-id", "HEADER", "COMMENT 1"}},
        1},
@@ -505,13 +548,13 @@ std::vector<JobCase> Cases() {
        2},
       {"StandardInOtherLetterCase",
        "[HEADER]\r\nCOMMENT 1=Paragon 000123\r\nSTANDARD=Mazovia\r\n" +
-           BreadWith("POSITION01", "DESCR", W("DESCR=Masło")) + "[FOOTER]\r\nTOTAL=3.20\r\n",
+           BreadWith("POSITION01", "DESCR", W("DESCR=Masło")) + "[FOOTER]\r\nTOTAL=3.20\r\n" + kCode,
        {},
        {{"warning", "standard-case", "HEADER", "STANDARD"}},
        1},
       {"StandardMazovia",
        "[HEADER]\r\nCOMMENT 1=Paragon 000123\r\nSTANDARD=MAZOVIA\r\n" +
-           BreadWith("POSITION01", "DESCR", "DESCR=Mas\x92o") + "[FOOTER]\r\nTOTAL=3.20\r\n",
+           BreadWith("POSITION01", "DESCR", "DESCR=Mas\x92o") + "[FOOTER]\r\nTOTAL=3.20\r\n" + kCode,
        {},
        {},
        0},
@@ -541,6 +584,7 @@ std::vector<JobCase> Cases() {
        {{"error", "utf16", "", ""},
         {"error", "total-mismatch", "FOOTER", "TOTAL"},
         {"warning", "no-receipt-id", "HEADER", "COMMENT 1"},
+        {"warning", "no-code", "DRIVER TEST", "CODE"},
         {"warning", "no-positions", "", ""},
         {"warning", "no-total", "FOOTER", "TOTAL"}},
        2},
@@ -554,6 +598,95 @@ std::vector<JobCase> Cases() {
        {},
        {{"error", "nul-byte", "POSITION01", ""}},
        2},
+      {"Iso88592Names",
+       IsoJob(),
+       kRates,
+       {{"error", "iso-8859-2", "POSITION01", "DESCR"}, {"error", "iso-8859-2", "POSITION02", "DESCR"}},
+       2},
+      {"Iso88592OutsideTheNames",
+       Job(Sale("POSITION01", "Chleb") + "INDEX=\xB6wie\xBFy\r\n"),  // "świeży"
+       kRates,
+       {{"warning", "iso-8859-2", "", ""}},
+       1},
+      {"Windows1250IsNoIso88592",  // whose ¦ stands where ISO-8859-2 has Ś
+       Job(Sale("POSITION01", W("Śliwki ¦ łąka"))),
+       kRates,
+       {{"error", "unprintable", "POSITION01", "DESCR"}},
+       2},
+      {"Utf8NamesAreNoIso88592",
+       Job(Sale("POSITION01", "\xC5\xBC\xC5\xBCyto")),  // "żżyto" in UTF-8 holds 0xBC twice
+       kRates,
+       {{"error", "utf8-letters", "POSITION01", "DESCR"}},
+       2},
+      {"UnprintableCharacters",
+       Job(Sale("POSITION01", W("„Chleb” – 1 € Čapek"))),
+       kRates,
+       {{"error", "unprintable", "POSITION01", "DESCR"}},
+       2},
+      {"UnprintableCharactersBeyondThePrintedName",
+       Job(Sale("POSITION01", W("Chleb żytni razowy na zakwasie, krojony, 500 g – €"))),
+       kRates,
+       {{"warning", "name-cut", "POSITION01", "DESCR"}},
+       1},
+      {"CommaInTheTotal", CommaTotalJob(), kRates, {{"warning", "total-comma", "FOOTER", "TOTAL"}}, 1},
+      {"CommaInATrimmedTotal",
+       Job(Sale("POSITION01", "Chleb"), "3,200"),
+       kRates,
+       {{"warning", "total-comma", "FOOTER", "TOTAL"}},
+       1},
+      {"CommasInQuantPriceAndValue",
+       ThreeCommasJob(),
+       kRates,
+       {{"error", "printer-refuses", "POSITION01", "QUANT"},
+        {"error", "printer-refuses", "POSITION01", "PRICE"},
+        {"error", "printer-refuses", "POSITION01", "VALUE"},
+        {"error", "total-mismatch", "FOOTER", "TOTAL"}},
+       2},
+      {"EveryKeyRefusedButTheName",
+       Job(Sale("POSITION01", "Chleb", "0", "x", "3.2001", "-1"), "0"),
+       kRates,
+       {{"error", "printer-refuses", "POSITION01", "QUANT"},
+        {"error", "printer-refuses", "POSITION01", "VAT"},
+        {"error", "printer-refuses", "POSITION01", "PRICE"},
+        {"error", "printer-refuses", "POSITION01", "VALUE"}},
+       2},
+      {"ValueRefusedBesideAMissingQuant",
+       Job(Sale("POSITION01", "Chleb", "", "3.20", "3,20"), "0"),
+       kRates,
+       {{"error", "missing-key", "POSITION01", "QUANT"}, {"error", "printer-refuses", "POSITION01", "VALUE"}},
+       2},
+      {"NoCode",
+       "[HEADER]\r\nCOMMENT 1=Paragon 000123\r\n" + Sale("POSITION01", "Chleb") + "[FOOTER]\r\nTOTAL=3.20\r\n",
+       kRates,
+       {{"warning", "no-code", "DRIVER TEST", "CODE"}},
+       1},
+      {"EmptyCode",
+       "[HEADER]\r\nCOMMENT 1=Paragon 000123\r\n" + Sale("POSITION01", "Chleb") +
+           "[FOOTER]\r\nTOTAL=3.20\r\n[DRIVER TEST]\r\nCODE=\r\n",
+       kRates,
+       {{"warning", "no-code", "DRIVER TEST", "CODE"}},
+       1},
+      {"IdentifierCutAtItsStartAndReplaced",
+       JobOf("K2/2026/000123"),
+       kRates,
+       {{"warning", "receipt-id-changed", "HEADER", "COMMENT 1"}},
+       1},
+      {"IdentifierCutAtItsEnd",
+       JobOf("Paragon 0001234567890123"),
+       kRates,
+       {{"warning", "receipt-id-changed", "HEADER", "COMMENT 1"}},
+       1},
+      {"IdentifierWithABlank",
+       JobOf("Paragon 000 123"),
+       kRates,
+       {{"warning", "receipt-id-changed", "HEADER", "COMMENT 1"}},
+       1},
+      {"IdentifierOfFifteenCharacters", JobOf("Kasa 1 000000000123456 x"), kRates, {}, 0},
+      {"VatWithAnExponent",
+       Job(Sale("POSITION01", "Chleb", "1", "3.20", "3.20", "2.3e1")),
+       kRates,
+       {{"warning", "vat-exponent", "POSITION01", "VAT"}},
+       1},
   };
 }
 
@@ -581,6 +714,22 @@ TEST_P(JobCheckCases, FindingsAndExitCode) {
 INSTANTIATE_TEST_SUITE_P(Jobs, JobCheckCases, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<JobCase>& tested) { return tested.param.name; });
 
+// Nothing of a check is written anywhere: with no temporary folder to write to, every case checks as before.
+TEST(JobCheckCases, NeedNoTemporaryFolder) {
+  ScratchWorkingDir dir;
+  WriteBytes("NOT-A-FOLDER", "");
+  const std::string unwritable = (std::filesystem::current_path() / "NOT-A-FOLDER" / "tmp").string();
+  const EnvironmentVariable tmpdir("TMPDIR", unwritable);
+  const EnvironmentVariable tmp("TMP", unwritable);
+  const EnvironmentVariable temp("TEMP", unwritable);
+  for (const JobCase& c : Cases()) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.emplace_back("--json");
+    const CheckRun run = RunHere(c.job, arguments);
+    EXPECT_EQ(run.ExitCode, c.exitCode) << c.name << ": " << run.Errors;
+  }
+}
+
 TEST(JobCheckCases, RefusalsCarryThePrintersNumber) {
   const CheckRun run =
       RunOn(Job(BreadWith("POSITION01", "VALUE", "VALUE=3.21") + Bread("POSITION02"), "6.40"), {"--json"});
@@ -592,6 +741,80 @@ TEST(JobCheckCases, RefusalsCarryThePrintersNumber) {
   EXPECT_EQ(report["totalPrinterError"].number, 27);  // 3.21 + 3.20 is not 6.40
 }
 
+// What the paper shows, in full, for a file written in ISO-8859-2 and for a line with a decimal comma in each amount.
+TEST(JobCheckText, ShowsWhatThePaperShows) {
+  const std::pair<std::string, std::string> cases[] = {
+      {IsoJob(),
+       "Job file: PARAGON.INI\n"
+       "Command set: new\n"
+       "Rates as the driver reads them: A 23.00, B 08.00, C 05.00, D 00.00, E **.**, F **.**, G 100.00\n"
+       "Receipt identifier: 000123\n"
+       "Run log archive: PARAGONY/LOG/000123.log\n"
+       "\n"
+       "Lines as the driver sends them:\n"
+       "  No  Section     Name           Quantity  Price  Value  VAT  Rate  Printer\n"
+       "   1  POSITION01  źliwki         1         3.20   3.20   8    B     takes it\n"
+       "   2  POSITION02  Woda ?ródlana  2         1.50   3.00   23   A     takes it\n"
+       "Total: 6.20 (the printer takes it)\n"
+       "\n"
+       "Findings: 2 errors, no warnings\n"
+       "  error  [POSITION01] DESCR: the name reads \"Śliwki\" in ISO-8859-2, the file's code page, where ą ś ź Ą Ś Ź "
+       "stand at other bytes than in the Windows-1250 that the driver reads: the fiscal receipt shows \"źliwki\"\n"
+       "  error  [POSITION02] DESCR: the name reads \"Woda Źródlana\" in ISO-8859-2, the file's code page, where ą ś ź "
+       "Ą Ś Ź stand at other bytes than in the Windows-1250 that the driver reads: the fiscal receipt shows \"Woda "
+       "?ródlana\"\n"},
+      {ThreeCommasJob(),
+       "Job file: PARAGON.INI\n"
+       "Command set: new\n"
+       "Rates as the driver reads them: A 23.00, B 08.00, C 05.00, D 00.00, E **.**, F **.**, G 100.00\n"
+       "Receipt identifier: 000123\n"
+       "Run log archive: PARAGONY/LOG/000123.log\n"
+       "\n"
+       "Lines as the driver sends them:\n"
+       "  No  Section     Name   Quantity  Price  Value  VAT  Rate  Printer\n"
+       "   1  POSITION01  Chleb  1,5       3,20   4,80   23   A     refuses it: 17\n"
+       "Total: 4.80 (the printer refuses it: 27)\n"
+       "\n"
+       "Findings: 4 errors, no warnings\n"
+       "  error  [POSITION01] QUANT: the printer refuses QUANT \"1,5\" (17: Błędne oznaczenie ilości); the decimal "
+       "point "
+       "is \".\"\n"
+       "  error  [POSITION01] PRICE: the printer refuses PRICE \"3,20\" (19: Błąd wartości CENA TOWARU); the decimal "
+       "point is \".\"\n"
+       "  error  [POSITION01] VALUE: the printer refuses VALUE \"4,80\" (20: Błąd wartości BRUTTO); the decimal point "
+       "is \".\"\n"
+       "  error  [FOOTER] TOTAL: the total \"4.80\" is not the sum of the values as sent, 0.00 (values that are no "
+       "amounts left out): the printer refuses the end of the receipt (27: Błędna suma całkowita)\n"},
+  };
+  for (const auto& [job, expected] : cases) {
+    const CheckRun run = RunOn(job, kRates);
+    EXPECT_EQ(run.Out, expected);
+    EXPECT_EQ(run.ExitCode, 2);
+  }
+}
+
+// [--rates A B C D E F G] [--old] [--json] [FILE], a slot not defined written either way, a rate in short form.
+TEST(JobCheckArguments, TakeTheOrderOfTheUsageLine) {
+  for (const char* notDefined : {"**.**", "-"}) {
+    SCOPED_TRACE(notDefined);
+    ScratchWorkingDir dir;
+    WriteBytes("JOB.INI", Job(Sale("POSITION01", "Chleb")));
+    std::ostringstream out;
+    std::ostringstream errors;
+    const int exitCode = RunJobCheck(
+        {"--rates", "23.00", "8.00", "05.00", "00.00", notDefined, notDefined, "100.00", "--old", "--json", "JOB.INI"},
+        out, errors);
+    EXPECT_EQ(errors.str(), "");
+    EXPECT_EQ(exitCode, 0);
+    const Json report = JsonReader(out.str()).Document();
+    EXPECT_EQ(report["file"].text, "JOB.INI");
+    EXPECT_EQ(report["commandSet"].text, "old");
+    std::vector<std::string> rates;
+    for (const Json& rate : report["rates"].items) rates.push_back(rate.text);
+    EXPECT_THAT(rates, ElementsAre("23.00", "08.00", "05.00", "00.00", "**.**", "**.**", ""));
+  }
+}
+
 struct ArgumentCase {
   std::vector<std::string> arguments;
   std::string error;  // a part of the message
@@ -599,15 +822,63 @@ struct ArgumentCase {
 
 TEST(JobCheckArguments, WrongArgumentsAndUnreadableFilesEndWithThree) {
   const std::vector<ArgumentCase> cases = {
-      {{"--rates", "22.00", "07.00"}, "--rates"}, {{"--colour"}, "--colour"},
-      {{"ONE.INI", "TWO.INI"}, "TWO.INI"},        {{"MISSING.INI"}, "MISSING.INI does not exist"},
+      {{"--rates", "22.00", "07.00"}, "--rates"},
+      {{"--colour"}, "--colour"},
+      {{"ONE.INI", "TWO.INI"}, "TWO.INI"},
+      {{"MISSING.INI"}, "MISSING.INI does not exist"},
       {{"."}, ". is not a regular file"},
+      {{"--rates", "x", "y", "zw", "1", "2", "3", "4"}, "'x' is no rate"},
+      {{"--rates", "23.00", "08.00", "05.00", "00.00", "-", "-", "100.01"}, "'100.01' is no rate"},
+      {{"--rates", "23,00", "08.00", "05.00", "00.00", "-", "-", "100.00"}, "'23,00' is no rate"},
+      {{"--rates", "23", "08.00", "05.00", "00.00", "-", "-", "100.00"}, "'23' is no rate"},
+      {{"--rates", "23.00", "08.00", "05.00", "00.00", "-", "-", "100.00", "ONE.INI", "TWO.INI"}, "TWO.INI"},
   };
   for (const ArgumentCase& c : cases) {
     const CheckRun run = RunOn(Job(Bread("POSITION01")), c.arguments);
     EXPECT_EQ(run.ExitCode, 3) << c.error;
     EXPECT_THAT(run.Errors, HasSubstr(c.error));
     EXPECT_EQ(run.Out, "");
+  }
+}
+
+// A host's own checks read the document whatever happened: the error in it, and the exit code 3.
+TEST(JobCheckJson, IsWrittenAlsoWhenTheFileCannotBeChecked) {
+  const std::vector<ArgumentCase> cases = {
+      {{"--json", "MISSING.INI"}, "MISSING.INI does not exist"},
+      {{"--json", "."}, ". is not a regular file"},
+      {{"--json", "ONE.INI", "TWO.INI"}, "TWO.INI"},
+      {{"--rates", "x", "-", "-", "-", "-", "-", "-", "--json"}, "'x' is no rate"},
+  };
+  for (const ArgumentCase& c : cases) {
+    SCOPED_TRACE(c.error);
+    const CheckRun run = RunOn(Job(Bread("POSITION01")), c.arguments);
+    EXPECT_EQ(run.ExitCode, 3);
+    EXPECT_THAT(run.Errors, HasSubstr(c.error));
+    const Json report = JsonReader(run.Out).Document();
+    EXPECT_THAT(report["error"].text, HasSubstr(c.error));
+    EXPECT_EQ(report["exitCode"].number, 3);
+    const bool fileNamed = c.arguments.size() == 2;  // the file is named only when the arguments are right
+    EXPECT_EQ(report["file"].type, fileNamed ? Json::Type::String : Json::Type::Null);
+    EXPECT_EQ(report["file"].text, fileNamed ? c.arguments[1] : "");
+  }
+}
+
+// An output that takes nothing, as a standard output that is closed or full.
+class ClosedOutput : public std::streambuf {
+ protected:
+  int_type overflow(int_type /*c*/) override { return traits_type::eof(); }
+};
+
+TEST(JobCheckArguments, AReportThatCannotBeWrittenEndsWithThree) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, {"--json"}, {"--json", "MISSING.INI"}}) {
+    ScratchWorkingDir dir;
+    WriteBytes("PARAGON.INI", Job(Bread("POSITION01")));
+    ClosedOutput closed;
+    std::ostream out(&closed);
+    std::ostringstream errors;
+    EXPECT_EQ(RunJobCheck(arguments, out, errors), 3);
+    EXPECT_THAT(errors.str(), HasSubstr("cannot write the report"));
   }
 }
 

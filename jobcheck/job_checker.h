@@ -13,8 +13,7 @@ struct CheckOptions {
   bool OldCommandSet = false;               // the old command set, whose rate query reads slots A..F only
 };
 
-// Checks the job file at path (as the driver names files), whose bytes as read from it are given. Throws
-// std::runtime_error or std::filesystem::filesystem_error when a copy needed for the check cannot be written.
+// Checks the job file whose bytes are given, read in memory by the driver's rules; path only names it in the report.
 JobReport CheckJob(const std::string& path, const std::string& bytes, const CheckOptions& options);
 
 #endif  // JOBCHECK_JOB_CHECKER_H

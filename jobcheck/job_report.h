@@ -20,11 +20,18 @@ struct Finding {
   int PrinterError = 0;  // the printer's error number when the printer refuses; 0 otherwise
 };
 
+// A key of a line that the printer refuses when the key is tried on its own, with the printer's error number.
+struct RefusedKey {
+  std::string Key;  // DESCR, QUANT, VAT, PRICE or VALUE
+  unsigned char PrinterError = 0;
+};
+
 struct CheckedLine {
-  PlannedLine Planned;             // as the driver plans it: Descr whole, in the printer's code page
-  std::string Name;                // as the printer gets it: Descr cut to 40 bytes
-  char RateLetter = '|';           // as the driver decodes VAT with its rate table
-  unsigned char PrinterError = 0;  // the printer's error number for the line; 0 when it takes it
+  PlannedLine Planned;                  // as the driver plans it: Descr whole, in the printer's code page
+  std::string Name;                     // as the printer gets it: Descr cut to 40 bytes
+  char RateLetter = '|';                // as the driver decodes VAT with its rate table
+  unsigned char PrinterError = 0;       // the printer's error number for the line; 0 when it takes it
+  std::vector<RefusedKey> RefusedKeys;  // of a line the printer refuses, in the order the printer checks them
 };
 
 struct JobReport {
@@ -35,7 +42,7 @@ struct JobReport {
   std::string ReceiptId;                   // Windows-1250
   std::string ArchiveFile;                 // the run log's archive, PARAGONY/LOG/<name>.log
   std::vector<CheckedLine> Lines;          // in sending order
-  std::string Total;                       // as sent
+  std::string Total;                       // as the printer gets it: TrimAmount'ed, its first comma as a point
   unsigned char TotalPrinterError = 0;     // the printer's error number for the end of the receipt
   std::vector<Finding> Findings;           // errors first, each kind in the order found
 };

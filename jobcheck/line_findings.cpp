@@ -6,7 +6,9 @@
 #include "command/thermal_func.h"
 #include "jobcheck/finding_text.h"
 #include "jobfile/job_file.h"
+#include "platform/cp1250.h"
 #include "platform/name_compare.h"
+#include "platform/number_text.h"
 #include "substitute/decimal.h"
 #include "substitute/paper_roll.h"
 #include "substitute/virtual_printer.h"
@@ -42,7 +44,7 @@ std::string SentText(const CheckedLine& line, const std::string& key) {
   return Quoted(line.Planned.Vat);
 }
 
-bool HasKey(const TIniFile& job, const std::string& section, const std::string& key) {
+bool HasKey(const IniReader& job, const std::string& section, const std::string& key) {
   const std::vector<std::string> names = job.ReadKeyNames(section);
   return std::any_of(names.begin(), names.end(), [&key](const std::string& name) { return SameName(name, key); });
 }
@@ -61,12 +63,21 @@ Finding VatWithoutSlot(const CheckedLine& line, const RateTexts& rates) {
                sim::kErrBadVat);
 }
 
+// The printer's error number for the key of a refused line: its own refusal when the key was tried alone, else the
+// line's when that names the key; 0 when the key is not what the printer finds fault with.
+int OwnError(const CheckedLine& line, const std::string& key) {
+  for (const RefusedKey& refused : line.RefusedKeys) {
+    if (refused.Key == key) return refused.PrinterError;
+  }
+  return line.RefusedKeys.empty() && KeyOfPrinterError(line.PrinterError) == key ? line.PrinterError : 0;
+}
+
 Finding MissingKey(const CheckedLine& line, const std::string& key) {
   if (line.PrinterError == 0) {
     return Found(FindingKind::Warning, "missing-key", line.Planned.Section, key,
                  "no " + key + "; the printer takes the line all the same");
   }
-  const int ownError = KeyOfPrinterError(line.PrinterError) == key ? line.PrinterError : 0;
+  const int ownError = OwnError(line, key);
   return Found(FindingKind::Error, "missing-key", line.Planned.Section, key,
                "no " + key + ": the printer refuses the line (" + PrinterAnswerText(line.PrinterError) + ")", ownError);
 }
@@ -95,13 +106,26 @@ std::string RefusalDetail(const CheckedLine& line, const std::string& key, const
   return "";
 }
 
-Finding Refused(const CheckedLine& line, const RateTexts& rates) {
-  const std::string key = KeyOfPrinterError(line.PrinterError);
-  const std::string what = key.empty() ? "the line" : key + " " + SentText(line, key);
+// The key the printer refuses with its error number; an empty key for the line as a whole.
+Finding Refused(const CheckedLine& line, const std::string& key, unsigned char errorNumber, const RateTexts& rates) {
+  const std::string sent = key.empty() ? "" : SentText(line, key);
+  const std::string what = key.empty() ? "the line" : key + " " + sent;
+  const bool comma = key != "DESCR" && sent.find(',') != std::string::npos;
   return Found(FindingKind::Error, "printer-refuses", line.Planned.Section, key,
-               "the printer refuses " + what + " (" + PrinterAnswerText(line.PrinterError) + ")" +
-                   RefusalDetail(line, key, rates),
-               line.PrinterError);
+               "the printer refuses " + what + " (" + PrinterAnswerText(errorNumber) + ")" +
+                   RefusalDetail(line, key, rates) + (comma ? "; the decimal point is \".\"" : ""),
+               errorNumber);
+}
+
+// The driver reads an exponent in a VAT text, so "1e1" finds the slot of 10 %.
+void FindVatExponent(const CheckedLine& line, std::vector<Finding>& findings) {
+  const std::string& vat = line.Planned.Vat;
+  if (vat.find_first_of("eE") == std::string::npos) return;
+  const std::optional<double> value = TextToFloat(vat);
+  if (!value) return;
+  findings.push_back(Found(
+      FindingKind::Warning, "vat-exponent", line.Planned.Section, "VAT",
+      Quoted(vat) + " is written with an exponent, which the driver reads as the rate " + FloatToText(*value) + " %"));
 }
 
 void FindTrimmedAmount(const CheckedLine& line, const std::vector<std::string>& pairs, const std::string& key,
@@ -121,23 +145,78 @@ void FindCutName(const CheckedLine& line, std::vector<Finding>& findings) {
                                sim::MazoviaToUtf8(line.Name) + "\""));
 }
 
+// Each refusal is told once: by the VAT without a slot or the missing key that causes it, or on its own.
 void FindTrapsOfLine(const CheckedLine& line, const std::vector<std::string>& pairs, const RateTexts& rates,
                      std::vector<Finding>& findings) {
-  const std::string refusedKey = KeyOfPrinterError(line.PrinterError);
-  bool refusalTold = line.PrinterError == 0;
+  std::vector<std::string> told;
   if (line.RateLetter == '|') {
     findings.push_back(VatWithoutSlot(line, rates));
-    refusalTold = refusalTold || refusedKey == "VAT";
+    told.emplace_back("VAT");
   }
+  FindVatExponent(line, findings);
   for (const char* key : kNeededKeys) {
     if (!ValueOf(pairs, key).empty()) continue;
     findings.push_back(MissingKey(line, key));
-    refusalTold = refusalTold || refusedKey == key;
+    told.emplace_back(key);
   }
-  if (!refusalTold) findings.push_back(Refused(line, rates));
+  const auto untold = [&told](const std::string& key) {
+    return std::find(told.begin(), told.end(), key) == told.end();
+  };
+  for (const RefusedKey& refused : line.RefusedKeys) {
+    if (untold(refused.Key)) findings.push_back(Refused(line, refused.Key, refused.PrinterError, rates));
+  }
+  const std::string wholeLineKey = KeyOfPrinterError(line.PrinterError);
+  if (line.PrinterError != 0 && line.RefusedKeys.empty() && untold(wholeLineKey)) {
+    findings.push_back(Refused(line, wholeLineKey, line.PrinterError, rates));
+  }
   FindCutName(line, findings);
   FindTrimmedAmount(line, pairs, "PRICE", line.Planned.Price, findings);
   FindTrimmedAmount(line, pairs, "VALUE", line.Planned.Value, findings);
+}
+
+// Whether the characters at position and position + 1 (counted from 1) are both neither blank nor control: a word
+// of the text runs across there.
+bool WordRunsAcross(std::string_view text, std::size_t position) {
+  const auto printing = [](char c) { return static_cast<unsigned char>(c) > ' '; };
+  return text.size() > position && printing(text[position - 1]) && printing(text[position]);
+}
+
+// The identifier is characters 8 to 22 of COMMENT 1, whatever the words there, and the archive name replaces
+// characters a file name cannot hold.
+void FindReceiptIdTraps(const IniReader& job, const JobReport& report, std::vector<Finding>& findings) {
+  const std::string comment = job.ReadValue("HEADER", "COMMENT 1", "");
+  if (report.ReceiptId.empty()) {
+    const std::string missing = HasKey(job, "HEADER", "COMMENT 1")
+                                    ? Quoted(comment) + " has nothing in its characters 8 to 22"
+                                    : "no HEADER / COMMENT 1";
+    findings.push_back(Found(FindingKind::Warning, "no-receipt-id", "HEADER", "COMMENT 1",
+                             missing + ": the receipt has no identifier, and its run log is archived as " +
+                                 Utf8FromCp1250(report.ArchiveFile)));
+    return;
+  }
+  std::string changes;
+  if (WordRunsAcross(comment, 7)) changes += ": a word runs across character 8";
+  if (WordRunsAcross(comment, 22))
+    changes += std::string(changes.empty() ? ":" : ",") + " a word runs across character 22";
+  if (ArchiveFileName(report.ReceiptId) != report.ReceiptId)
+    changes += "; its run log is archived as " + Utf8FromCp1250(report.ArchiveFile);
+  if (changes.empty()) return;
+  findings.push_back(Found(FindingKind::Warning, "receipt-id-changed", "HEADER", "COMMENT 1",
+                           Quoted(comment) + " gives the receipt identifier " + Quoted(report.ReceiptId) +
+                               ", its characters 8 to 22" + changes));
+}
+
+// The status file copies CODE into every report: it is how the host tells its STATUS.INI from an older one.
+void FindMissingCode(const IniReader& job, std::vector<Finding>& findings) {
+  const char* const why =
+      ": every report in the status file carries an empty CODE, so the host cannot match it to this job";
+  if (!HasKey(job, "DRIVER TEST", "CODE")) {
+    findings.push_back(
+        Found(FindingKind::Warning, "no-code", "DRIVER TEST", "CODE", std::string("no DRIVER TEST / CODE") + why));
+  } else if (job.ReadValue("DRIVER TEST", "CODE", "").empty()) {
+    findings.push_back(
+        Found(FindingKind::Warning, "no-code", "DRIVER TEST", "CODE", std::string("CODE is empty") + why));
+  }
 }
 
 }  // namespace
@@ -146,12 +225,12 @@ std::vector<CheckedLine> CheckedLinesOf(const ReceiptPlan& plan, const RateTable
   std::vector<CheckedLine> lines;
   lines.reserve(plan.Lines.size());
   for (const PlannedLine& planned : plan.Lines) {
-    lines.push_back({planned, SentName(planned.Descr), RateLetterOf(planned.Vat, rates)});
+    lines.push_back({planned, SentName(planned.Descr), RateLetterOf(planned.Vat, rates), 0, {}});
   }
   return lines;
 }
 
-void FindLineTraps(const TIniFile& job, const std::vector<CheckedLine>& lines, const RateTexts& rates,
+void FindLineTraps(const IniReader& job, const std::vector<CheckedLine>& lines, const RateTexts& rates,
                    std::vector<Finding>& findings) {
   std::vector<std::string> pairs;
   for (const CheckedLine& line : lines) {
@@ -160,37 +239,31 @@ void FindLineTraps(const TIniFile& job, const std::vector<CheckedLine>& lines, c
   }
 }
 
-void FindTotalTraps(const TIniFile& job, const JobReport& report, const PrinterAnswers& answers,
+void FindTotalTraps(const IniReader& job, const JobReport& report, const PrinterAnswers& answers,
                     std::vector<Finding>& findings) {
   if (!HasKey(job, "FOOTER", "TOTAL")) {
     findings.push_back(
         Found(FindingKind::Warning, "no-total", "FOOTER", "TOTAL", "no FOOTER / TOTAL: the total is sent as \"0\""));
   } else if (const std::string written = job.ReadValue("FOOTER", "TOTAL", ""); written != report.Total) {
-    findings.push_back(Found(
-        FindingKind::Warning, "amount-trimmed", "FOOTER", "TOTAL",
-        Quoted(written) + " is sent as " + Quoted(report.Total) + " (zeros after the second decimal are dropped)"));
+    const std::string trimmed = ReadTotal(job);
+    std::string why;
+    if (trimmed != written) why = "zeros after the second decimal are dropped";
+    if (trimmed != report.Total) why += std::string(why.empty() ? "" : "; ") + "the first comma is sent as a point";
+    findings.push_back(Found(FindingKind::Warning, trimmed != written ? "amount-trimmed" : "total-comma", "FOOTER",
+                             "TOTAL", Quoted(written) + " is sent as " + Quoted(report.Total) + " (" + why + ")"));
   }
   if (answers.TotalError == 0) return;
-  const bool comma = report.Total.find(',') != std::string::npos;
-  findings.push_back(Found(
-      FindingKind::Error, "total-mismatch", "FOOTER", "TOTAL",
-      "the total " + Quoted(report.Total) + " is not the sum of the values as sent, " + answers.SumOfValues +
-          (answers.EveryValueCounted ? "" : " (values that are no amounts left out)") +
-          ": the printer refuses the end of the receipt (" + PrinterAnswerText(answers.TotalError) + ")" +
-          (comma ? "; the driver sends the total's first comma as a point, which this check does not follow" : ""),
-      answers.TotalError));
+  findings.push_back(
+      Found(FindingKind::Error, "total-mismatch", "FOOTER", "TOTAL",
+            "the total " + Quoted(report.Total) + " is not the sum of the values as sent, " + answers.SumOfValues +
+                (answers.EveryValueCounted ? "" : " (values that are no amounts left out)") +
+                ": the printer refuses the end of the receipt (" + PrinterAnswerText(answers.TotalError) + ")",
+            answers.TotalError));
 }
 
-void FindHeaderTraps(const TIniFile& job, const JobReport& report, std::vector<Finding>& findings) {
-  if (report.ReceiptId.empty()) {
-    const std::string comment = job.ReadValue("HEADER", "COMMENT 1", "");
-    const std::string missing = HasKey(job, "HEADER", "COMMENT 1")
-                                    ? Quoted(comment) + " has nothing in its characters 8 to 22"
-                                    : "no HEADER / COMMENT 1";
-    findings.push_back(
-        Found(FindingKind::Warning, "no-receipt-id", "HEADER", "COMMENT 1",
-              missing + ": the receipt has no identifier, and its run log is archived as " + report.ArchiveFile));
-  }
+void FindHeaderTraps(const IniReader& job, const JobReport& report, std::vector<Finding>& findings) {
+  FindReceiptIdTraps(job, report, findings);
+  FindMissingCode(job, findings);
   if (report.Lines.empty()) {
     findings.push_back(Found(FindingKind::Warning, "no-positions", "", "", "no position: the receipt has no lines"));
   }

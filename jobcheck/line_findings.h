@@ -10,7 +10,7 @@
 #include "jobcheck/job_report.h"
 #include "jobcheck/printer_trial.h"
 #include "jobfile/receipt_plan.h"
-#include "platform/ini_file.h"
+#include "platform/ini_reader.h"
 #include "printer/vat_rate_table.h"
 
 // The rate tables of one check: the printer's, and the driver's reading of it (the old command set reads six).
@@ -22,18 +22,21 @@ struct RateTexts {
 // The planned lines with the name as the printer gets it (cut to 40 bytes) and the rate letter of their VAT.
 std::vector<CheckedLine> CheckedLinesOf(const ReceiptPlan& plan, const RateTable& rates);
 
-// Per line: a VAT without a slot and the printer's refusal (errors), a missing DESCR, QUANT, PRICE or VALUE (an
-// error when the printer refuses the line, else a warning), a name cut to 40 bytes and PRICE or VALUE changed by
-// TrimAmount (warnings).
-void FindLineTraps(const TIniFile& job, const std::vector<CheckedLine>& lines, const RateTexts& rates,
+// Per line: a VAT without a slot and each key the printer refuses, with its error number (errors), a missing
+// DESCR, QUANT, PRICE or VALUE (an error when the printer refuses the line, else a warning), a VAT written with an
+// exponent, a name cut to 40 bytes and PRICE or VALUE changed by TrimAmount (warnings).
+void FindLineTraps(const IniReader& job, const std::vector<CheckedLine>& lines, const RateTexts& rates,
                    std::vector<Finding>& findings);
 
-// The total: missing or changed by TrimAmount (warnings), refused by the printer (an error).
-void FindTotalTraps(const TIniFile& job, const JobReport& report, const PrinterAnswers& answers,
+// The total: missing, or changed on its way (TrimAmount, the first comma sent as a point) (warnings); refused by
+// the printer as the driver sends it (an error).
+void FindTotalTraps(const IniReader& job, const JobReport& report, const PrinterAnswers& answers,
                     std::vector<Finding>& findings);
 
-// No receipt identifier, no position, and a STANDARD that reads MAZOVIA in other letter case while the names
-// were converted: warnings.
-void FindHeaderTraps(const TIniFile& job, const JobReport& report, std::vector<Finding>& findings);
+// No receipt identifier, an identifier changed on its way to the printer or the archive (a word of COMMENT 1
+// running across its character 8 or 22, characters the archive name replaces), no DRIVER TEST / CODE (or an empty
+// one), no position, and a STANDARD that reads MAZOVIA in other letter case while the names were converted:
+// warnings.
+void FindHeaderTraps(const IniReader& job, const JobReport& report, std::vector<Finding>& findings);
 
 #endif  // JOBCHECK_LINE_FINDINGS_H

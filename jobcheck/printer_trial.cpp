@@ -38,6 +38,45 @@ std::optional<char> UsableLetter(const std::array<std::string, 7>& rateTexts) {
   return std::nullopt;
 }
 
+// The printer's answer to a line of these texts, numbered 1, on a fresh printer of the rate table: 0 when it takes
+// it, else its error number.
+unsigned char AnswerAlone(const std::array<std::string, 7>& rateTexts, const std::string& name,
+                          const std::string& quantity, const std::string& price, const std::string& value,
+                          char letter) {
+  sim::VirtualPrinter printer;
+  Prepare(printer, rateTexts);
+  const TTransLine record = LineRecordOf(1, name, quantity, price, value, letter);
+  return printer.AddLine(&record) == sim::kOk ? 0 : printer.ErrorNumber;
+}
+
+// Each key of the line tried on its own among stand-ins the printer takes: the name "X", one piece at 0 for 0 in a
+// usable slot. The value is judged against the line's own quantity and price where the printer takes both, and
+// otherwise only as an amount: as the price of one piece when it is a number, else against a price of 0.
+std::vector<RefusedKey> RefusedKeysOf(const CheckedLine& line, const std::array<std::string, 7>& rateTexts,
+                                      char usableLetter) {
+  static const std::string kName = "X";
+  static const std::string kOne = "1";
+  static const std::string kZero = "0";
+  std::vector<RefusedKey> refused;
+  const auto tried = [&refused](const char* key, unsigned char ownError, unsigned char answer) {
+    if (answer == ownError) refused.push_back({key, ownError});
+    return answer == ownError;
+  };
+  const PlannedLine& planned = line.Planned;
+  tried("DESCR", sim::kErrBadName, AnswerAlone(rateTexts, line.Name, kOne, kZero, kZero, usableLetter));
+  const bool quantity =
+      tried("QUANT", sim::kErrBadQuantity, AnswerAlone(rateTexts, kName, planned.Quant, kZero, kZero, usableLetter));
+  tried("VAT", sim::kErrBadVat, AnswerAlone(rateTexts, kName, kOne, kZero, kZero, line.RateLetter));
+  const bool price =
+      tried("PRICE", sim::kErrBadPrice, AnswerAlone(rateTexts, kName, kOne, planned.Price, kZero, usableLetter));
+  const bool own = !quantity && !price;
+  const std::string& valueQuantity = own ? planned.Quant : kOne;
+  const std::string& valuePrice = own ? planned.Price : (sim::ParseDecimal(planned.Value) ? planned.Value : kZero);
+  tried("VALUE", sim::kErrBadValue,
+        AnswerAlone(rateTexts, kName, valueQuantity, valuePrice, planned.Value, usableLetter));
+  return refused;
+}
+
 // The value a line states, in hundredths, when it is an amount the running sum can still take.
 std::optional<std::int64_t> StatedHundredths(const std::string& value, std::int64_t sumSoFar) {
   const std::optional<sim::Decimal> number = sim::ParseDecimal(value);
@@ -76,17 +115,19 @@ void TakeRefusedLine(sim::VirtualPrinter& printer, const CheckedLine& line, std:
 int EndOnPrinter(sim::VirtualPrinter& printer, const std::string& total, const std::string& receiptId,
                  bool oldCommandSet) {
   if (oldCommandSet) {
+    const std::string sent = SentAmount(total);
     TTransExit exit{};
     exit.Mode = 1;
     exit.Code = "101";
     exit.ZeroAmount = kZeroAmount;
-    exit.Amount = total.c_str();
+    exit.Amount = sent.c_str();
     return printer.ExitReceipt(&exit);
   }
+  const std::string sent = SentAmount(total);
   TTransEnd end{};
   end.Flag = 1;
   end.ReceiptId = receiptId.c_str();
-  end.Amount = total.c_str();
+  end.Amount = sent.c_str();
   end.SecondAmount = total.c_str();
   return printer.EndReceipt(&end);
 }
@@ -106,11 +147,15 @@ PrinterAnswers TryOnPrinter(const std::vector<CheckedLine>& lines, const std::st
   const std::optional<char> usableLetter = UsableLetter(rateTexts);
   PrinterAnswers answers;
   answers.LineErrors.reserve(lines.size());
-  for (const CheckedLine& line : lines) {
+  answers.RefusedKeys.resize(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const CheckedLine& line = lines[i];
     const TTransLine record = TransLineOf(line);
     const bool taken = printer.AddLine(&record) == sim::kOk;
     answers.LineErrors.push_back(taken ? 0 : printer.ErrorNumber);
-    if (!taken) TakeRefusedLine(printer, line, usableLetter, answers.EveryValueCounted);
+    if (taken) continue;
+    TakeRefusedLine(printer, line, usableLetter, answers.EveryValueCounted);
+    if (usableLetter) answers.RefusedKeys[i] = RefusedKeysOf(line, rateTexts, *usableLetter);
   }
   answers.SumOfValues = sim::AmountText(printer.RunningSumHundredths());
   if (EndOnPrinter(printer, total, receiptId, oldCommandSet) != sim::kOk) answers.TotalError = printer.ErrorNumber;

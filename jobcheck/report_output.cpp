@@ -218,3 +218,19 @@ void WriteJsonReport(const JobReport& report, std::ostream& out) {
   json.Number(ExitCodeOf(report));
   json.End();
 }
+
+void WriteJsonFailure(const std::optional<std::string>& file, const std::string& problem, std::ostream& out) {
+  JsonWriter json(out);
+  json.BeginObject();
+  json.Key("file");
+  if (file) {
+    json.String(*file);
+  } else {
+    json.Null();
+  }
+  json.Key("error");
+  json.String(problem);
+  json.Key("exitCode");
+  json.Number(3);
+  json.End();
+}

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -16,19 +15,6 @@
 namespace {
 
 const std::string kPositionPrefix = "POSITION";
-
-struct KeyOnLine {
-  std::string Name;   // as spelled on its line
-  std::size_t First;  // the place of the first key of the name among the section's keys
-};
-
-std::vector<KeyOnLine> KeysOf(const TIniFile& job, const std::string& section) {
-  std::vector<KeyOnLine> keys;
-  job.VisitKeys(section, [&keys](std::string_view name, std::string_view /*value*/, std::size_t first) {
-    keys.push_back({std::string(name), first});
-  });
-  return keys;
-}
 
 Finding RepeatedKey(const std::string& section, const std::string& key, const std::string& counted,
                     const std::string& ignored) {
@@ -123,7 +109,7 @@ std::string OrderText(const std::vector<NumberedSection>& sections) {
 
 }  // namespace
 
-std::vector<std::string> CountingSections(const TIniFile& job) {
+std::vector<std::string> CountingSections(const IniReader& job) {
   SortedTextList seen;
   std::vector<std::string> sections;
   for (const std::string& name : job.ReadSectionNames()) {
@@ -134,7 +120,7 @@ std::vector<std::string> CountingSections(const TIniFile& job) {
   return sections;
 }
 
-void FindRepeatedSections(const TIniFile& job, std::vector<Finding>& findings) {
+void FindRepeatedSections(const IniReader& job, std::vector<Finding>& findings) {
   SortedTextList seen;
   for (const std::string& name : job.ReadSectionNames()) {
     const std::size_t before = seen.Count();
@@ -146,24 +132,16 @@ void FindRepeatedSections(const TIniFile& job, std::vector<Finding>& findings) {
   }
 }
 
-// Deleting the first key of a name from a copy makes the next key of that name the one the reader reads.
-void FindRepeatedKeys(const TIniFile& job, const std::string& bytes, ScratchCopies& copies,
-                      std::vector<Finding>& findings) {
-  std::unique_ptr<TIniFile> copy;  // made at the first repeated key, and shared: deletions of one name leave others
-  for (const std::string& section : CountingSections(job)) {
-    const std::vector<KeyOnLine> keys = KeysOf(job, section);
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-      if (keys[k].First == k) continue;
-      if (!copy) copy = copies.Copy(bytes);
-      const std::string& name = keys[keys[k].First].Name;
-      copy->DeleteKey(section, name);
-      findings.push_back(
-          RepeatedKey(section, keys[k].Name, job.ReadValue(section, name, ""), copy->ReadValue(section, name, "")));
-    }
-  }
+void FindRepeatedKeys(const IniDocument& job, std::vector<Finding>& findings) {
+  job.VisitLines([&](const IniLine& line) {
+    if (line.Kind != IniLineKind::RepeatedKey || !line.FirstOfItsName) return;
+    const std::string section(line.Section);
+    const std::string key(line.Key);
+    findings.push_back(RepeatedKey(section, key, job.ReadValue(section, key, ""), std::string(line.Value)));
+  });
 }
 
-void FindUnsentPositions(const TIniFile& job, const ReceiptPlan& plan, std::vector<Finding>& findings) {
+void FindUnsentPositions(const IniReader& job, const ReceiptPlan& plan, std::vector<Finding>& findings) {
   if (!plan.EndedBy.empty() && (!plan.Hidden.empty() || NamedLikePosition(plan.EndedBy))) {
     findings.push_back(ListEnd(plan));
   }

@@ -7,25 +7,22 @@
 #include <vector>
 
 #include "jobcheck/job_report.h"
-#include "jobcheck/scratch_copy.h"
 #include "jobfile/receipt_plan.h"
-#include "platform/ini_file.h"
+#include "platform/ini_document.h"
 
 // The sections that count, in file order: the first of each name, spelled as the section list keeps it.
-std::vector<std::string> CountingSections(const TIniFile& job);
+std::vector<std::string> CountingSections(const IniReader& job);
 
 // Each section after the first of its name (names compared without regard to letter case): an error.
-void FindRepeatedSections(const TIniFile& job, std::vector<Finding>& findings);
+void FindRepeatedSections(const IniReader& job, std::vector<Finding>& findings);
 
-// Each key after the first of its name in a section that counts: an error when its value differs from the
-// first one's, a warning when it is the same. The later keys' values are read from copies without the keys
-// before them (bytes: the job file's).
-void FindRepeatedKeys(const TIniFile& job, const std::string& bytes, ScratchCopies& copies,
-                      std::vector<Finding>& findings);
+// Each key after the first of its name in the first section of a name: an error when its own value differs from
+// the first one's, a warning when it is the same.
+void FindRepeatedKeys(const IniDocument& job, std::vector<Finding>& findings);
 
 // The section that ends the list of positions, the positions it hides, and sections named like positions
 // in other letter case: errors, as the driver sends none of them.
-void FindUnsentPositions(const TIniFile& job, const ReceiptPlan& plan, std::vector<Finding>& findings);
+void FindUnsentPositions(const IniReader& job, const ReceiptPlan& plan, std::vector<Finding>& findings);
 
 // A warning when the positions' numbers (the digits after "POSITION") are not in ascending order on paper.
 void FindOrderTrap(const ReceiptPlan& plan, std::vector<Finding>& findings);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "platform/name_compare.h"
 
 namespace {
 
 constexpr size_t kNoLine = SIZE_MAX;
+constexpr char kArchiveReplaced[] = {'/', '\\', '?', '%', '*', ':', '|', '"', '<', '>', '.', ' '};
 
 std::string PairLine(std::string_view name, std::string_view value) {
   std::string line(name.size() + 1 + value.size(), '=');
@@ -20,7 +22,7 @@ std::string PairLine(std::string_view name, std::string_view value) {
 
 // Every key of a name reads the first one's value, so a name is listed when its first key has a value, and each
 // later key of the name only respells its line.
-void ReadSectionPairs(const TIniFile& ini, const std::string& section, std::vector<std::string>& pairs) {
+void ReadSectionPairs(const IniReader& ini, const std::string& section, std::vector<std::string>& pairs) {
   std::vector<size_t> lineOfName;  // by key: for the first key of each listed name, its line in pairs
   lineOfName.reserve(16);
   pairs.clear();
@@ -49,6 +51,22 @@ std::string ValueOf(const std::vector<std::string>& pairs, std::string_view key)
 std::string ReceiptIdOf(std::string_view comment) {
   if (comment.size() < 8) return {};
   return TrimControls(comment.substr(7, 15));
+}
+
+std::string ReadReceiptId(const IniReader& job) { return ReceiptIdOf(job.ReadValue("HEADER", "COMMENT 1", "")); }
+
+std::string ReadTotal(const IniReader& job) { return TrimAmount(job.ReadValue("FOOTER", "TOTAL", "0")); }
+
+std::string ArchiveFileName(const std::string& identifier) {
+  std::string name = identifier;
+  for (char& c : name) {
+    if (std::find(std::begin(kArchiveReplaced), std::end(kArchiveReplaced), c) != std::end(kArchiveReplaced)) c = '$';
+  }
+  return TrimControls(name);
+}
+
+std::string ArchivePath(const std::string& directory, const std::string& identifier) {
+  return directory + "\\" + ArchiveFileName(identifier) + ".log";
 }
 
 std::string TrimAmount(const std::string& amount) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ini_document.h"
+#include "platform/ini_file.h"
 #include "tests/test_support.h"
 
 TEST(TrimAmount, DropsOnlyZerosAfterTheSecondDecimal) {
@@ -35,6 +37,33 @@ TEST(ReceiptId, TakesCharactersEightToTwentyTwoTrimmed) {
       {"Paragon\t  A B  \x01", "A B"},
   };
   for (const auto& [comment, id] : cases) EXPECT_EQ(ReceiptIdOf(comment), id) << comment;
+}
+
+TEST(ReceiptId, AndTheTotalAreReadAsTheDriverEndsTheReceipt) {
+  const IniDocument job("[HEADER]\r\nCOMMENT 1=Paragon 000123\r\n[FOOTER]\r\nTOTAL=13.000\r\n");
+  EXPECT_EQ(ReadReceiptId(job), "000123");
+  EXPECT_EQ(ReadTotal(job), "13.00");
+  const IniDocument empty("[FOOTER]\r\nTOTAL=\r\n");
+  EXPECT_EQ(ReadReceiptId(empty), "");
+  EXPECT_EQ(ReadTotal(empty), "");  // present, if empty: not the default
+  EXPECT_EQ(ReadTotal(IniDocument("")), "0");
+}
+
+TEST(ArchiveFileName, ReplacesTheTwelveCharactersAndTrimsControls) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"A/B 1.2", "A$B$1$2"},
+      {"12:30*5", "12$30$5"},
+      {"0001234", "0001234"},
+      {"\\?%|\"<>", "$$$$$$$"},
+      {"\x01"
+       "ab\x02",
+       "ab"},
+      {"", ""},
+      {"a\tb", "a\tb"},
+  };
+  for (const auto& [id, name] : cases) EXPECT_EQ(ArchiveFileName(id), name) << id;
+  EXPECT_EQ(ArchivePath(".\\PARAGONY\\LOG", "/000123"), ".\\PARAGONY\\LOG\\$000123.log");
+  EXPECT_EQ(ArchivePath(".\\PARAGONY\\LOG", ""), ".\\PARAGONY\\LOG\\.log");
 }
 
 class SectionPairsTest : public ::testing::Test {

@@ -8,12 +8,12 @@ namespace {
 const std::string kPositionPrefix = "POSITION";
 }  // namespace
 
-ReceiptPlan PlanReceipt(const TIniFile& job) {
-  const std::string standard = job.ReadValue("HEADER", "STANDARD", "");
+ReceiptPlan PlanReceipt(const IniReader& job) {
   SortedTextList sections;
   for (const std::string& name : job.ReadSectionNames()) sections.Add(name);
 
   ReceiptPlan plan;
+  plan.NamesConverted = job.ReadValue("HEADER", "STANDARD", "") != "MAZOVIA";
   unsigned char lineNumber = 0;  // eight bits wide: the 256th line is number 0
   std::vector<std::string> pairs;
   // Positions are taken from where "POSITION" sorts, for as long as the names begin with it exactly.
@@ -31,7 +31,7 @@ ReceiptPlan PlanReceipt(const TIniFile& job) {
     plan.Lines.push_back({.Section = section,
                           .Number = ++lineNumber,
                           .Vat = ValueOf(pairs, "VAT"),
-                          .Descr = standard == "MAZOVIA" ? descr : ToMazovia(descr),
+                          .Descr = plan.NamesConverted ? ToMazovia(descr) : descr,
                           .Quant = ValueOf(pairs, "QUANT"),
                           .Price = TrimAmount(ValueOf(pairs, "PRICE")),
                           .Value = TrimAmount(ValueOf(pairs, "VALUE"))});

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ini_file.h"
+#include "platform/ini_reader.h"
 
 struct PlannedLine {
   std::string Section;       // the position section, spelled as the section list keeps it
@@ -20,12 +20,13 @@ struct PlannedLine {
 
 struct ReceiptPlan {
   std::vector<PlannedLine> Lines;
+  bool NamesConverted = true;       // DESCR converted to Mazovia: HEADER / STANDARD is not "MAZOVIA"
   std::string EndedBy;              // the section that sorts among the positions without beginning with
                                     // "POSITION" exactly and so ends the list; empty when none does
   std::vector<std::string> Hidden;  // the position sections sorted after it, never sent
 };
 
 // The plan for the job file: its sections that begin with "POSITION", in sorted order (each name once).
-ReceiptPlan PlanReceipt(const TIniFile& job);
+ReceiptPlan PlanReceipt(const IniReader& job);
 
 #endif  // JOBFILE_RECEIPT_PLAN_H

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/ini_file.h"
 #include "tests/test_support.h"
 
 namespace {

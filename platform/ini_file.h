@@ -1,60 +1,38 @@
 // INI files with the semantics of the Windows private-profile functions, as bytes (Windows-1250).
 //
-// Reading: names match without regard to letter case (Windows-1250 letters folded); keys and values
-// are trimmed of blanks; one pair of matching surrounding quotes is removed from a value of two or
-// more characters; the first section of a name, and in it the first key of a name, win; values are cut
-// to 2047 bytes. A line without "=" is no key; a line starting with ";" is a comment; a section line is
-// "[" ... last "]", its name trimmed; a line "[B" without "]" opens no section. A line is read up to its
-// first NUL byte: the NUL ends the section name (as a "]" would), key name or value it stands in.
+// Reading follows the platform's rules that ini_document.h states, on the file as it is on disk at each query;
+// the parse is reused while the file's stamp is unchanged.
 // Writing: a key is replaced in place by a line with the file's spelling of its name, or appended at the
 // end of its section with the caller's; a missing section is appended at the end of the file; a missing
 // file is created; every other byte is kept as it was. Lines written are terminated with CR LF. A file
 // that is there but cannot be read is never written.
-// Each query sees the file as it is on disk; the parse is reused while the file's stamp is unchanged.
 #ifndef PLATFORM_INI_FILE_H
 #define PLATFORM_INI_FILE_H
 
-#include <cstddef>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/ini_reader.h"
 
-// What a value read is cut to, in bytes.
-inline constexpr std::size_t kIniValueBytes = 2047;
-
-class TIniFile {
+class TIniFile : public IniReader {
  public:
   // path is given as the run names it, e.g. ".\STATUS.INI"; it resolves against the working directory at each query.
   explicit TIniFile(std::string path);
-  virtual ~TIniFile();
+  ~TIniFile() override;
   TIniFile(const TIniFile&) = delete;
   TIniFile& operator=(const TIniFile&) = delete;
 
   // The path as given at construction.
   const std::string& FileName() const { return path_; }
 
-  // The value of the key in the first section of that name, cut to 2047 bytes; def when the file, section or key is
-  // missing.
-  std::string ReadValue(const std::string& section, const std::string& key, const std::string& def) const;
-
-  // Every section name of the file, in file order (duplicates included, as spelled in the file).
-  std::vector<std::string> ReadSectionNames() const;
-
-  // Every key name of the first section of that name, in file order (duplicates included).
-  std::vector<std::string> ReadKeyNames(const std::string& section) const;
-
-  // Called with a key's name as spelled on its line, the value ReadValue gives for that name (the first key's),
-  // and the place among the section's keys of the first key of that name (its own when it is the first).
-  using KeyVisitor = std::function<void(std::string_view name, std::string_view value, std::size_t first)>;
-
-  // Calls visit for every key of the first section of that name, in file order (duplicates included), in one
-  // query; the texts last for the call only.
-  void VisitKeys(const std::string& section, const KeyVisitor& visit) const;
+  // The reads of IniReader, each on the file as it is now; a missing file reads as an empty one.
+  std::string ReadValue(const std::string& section, const std::string& key, const std::string& def) const override;
+  std::vector<std::string> ReadSectionNames() const override;
+  std::vector<std::string> ReadKeyNames(const std::string& section) const override;
+  void VisitKeys(const std::string& section, const KeyVisitor& visit) const override;
 
   // Writes key=value into the section; throws FileError when the file cannot be read or written.
   void WriteValue(const std::string& section, const std::string& key, const std::string& value);

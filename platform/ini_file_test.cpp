@@ -9,9 +9,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/ini_document.h"
 #include "platform/platform_error.h"
 #include "tests/test_support.h"
 
@@ -53,6 +55,25 @@ class IniFileTest : public ::testing::Test {
   ScratchWorkingDir dir_;
 };
 
+// The reading rules are the document's, and a file is read through one: each reading test runs on a file and on
+// the same bytes in memory, from one table, so that the two readers cannot drift apart.
+enum class Source { File, Bytes };
+
+class IniReadingTest : public IniFileTest, public ::testing::WithParamInterface<Source> {
+ protected:
+  // A reader of the bytes: the file TEST.INI holding them, or a document of them.
+  std::unique_ptr<IniReader> ReaderOf(const std::string& bytes) const {
+    if (GetParam() == Source::Bytes) return std::make_unique<IniDocument>(bytes);
+    Put(bytes);
+    return std::make_unique<TIniFile>(path_);
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(FileAndBytes, IniReadingTest, ::testing::Values(Source::File, Source::Bytes),
+                         [](const ::testing::TestParamInfo<Source>& source) {
+                           return source.param == Source::File ? "File" : "Bytes";
+                         });
+
 struct ReadCase {
   const char* what;
   std::string file;
@@ -65,8 +86,9 @@ struct ReadCase {
 const std::string kPolishUpper = "ZA\xAF\xD3\xA3\xC6";
 const std::string kPolishLower = "za\xBF\xF3\xB3\xE6";
 
-TEST_F(IniFileTest, ReadValueFollowsTheProfileRules) {
+TEST_P(IniReadingTest, ReadValueFollowsTheProfileRules) {
   const ReadCase cases[] = {
+      {"nothing to read", "", "A", "k", kDefault},
       {"names ignore ASCII case", "[Driver]\r\nPort=COM1\r\n", "dRIVER", "PORT", "COM1"},
       {"names ignore Polish case", "[" + kPolishUpper + "]\r\n" + kPolishUpper + "=1\r\n", kPolishLower, kPolishLower,
        "1"},
@@ -117,32 +139,28 @@ TEST_F(IniFileTest, ReadValueFollowsTheProfileRules) {
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.what);
-    Put(c.file);
-    const TIniFile ini(path_);
-    EXPECT_EQ(ini.ReadValue(c.section, c.key, kDefault), c.expected);
+    EXPECT_EQ(ReaderOf(c.file)->ReadValue(c.section, c.key, kDefault), c.expected);
   }
 }
 
-TEST_F(IniFileTest, SectionNamesAreListedInFileOrderAsSpelled) {
-  Put("k=0\r\n[One]\r\n[ two ]\nx=1\r\n[one]\r\n;[Comment]\r\n[B\r\n[A]B]\r\n");
-  EXPECT_EQ(TIniFile(path_).ReadSectionNames(), (std::vector<std::string>{"One", "two", "one", "A]B"}));
+TEST_P(IniReadingTest, SectionNamesAreListedInFileOrderAsSpelled) {
+  const auto ini = ReaderOf("k=0\r\n[One]\r\n[ two ]\nx=1\r\n[one]\r\n;[Comment]\r\n[B\r\n[A]B]\r\n");
+  EXPECT_EQ(ini->ReadSectionNames(), (std::vector<std::string>{"One", "two", "one", "A]B"}));
 }
 
-TEST_F(IniFileTest, NamesEndAtANul) {
-  Put("[ POS \0X]\r\nk=1\0=2\r\nCO\0DE=1\r\nm\0\r\n[A]B\0]\r\n[\0]\r\n"s);
-  const TIniFile ini(path_);
-  EXPECT_EQ(ini.ReadSectionNames(), (std::vector<std::string>{"POS", "A", ""}));
-  EXPECT_EQ(ini.ReadKeyNames("pos"), std::vector<std::string>{"k"});
+TEST_P(IniReadingTest, NamesEndAtANul) {
+  const auto ini = ReaderOf("[ POS \0X]\r\nk=1\0=2\r\nCO\0DE=1\r\nm\0\r\n[A]B\0]\r\n[\0]\r\n"s);
+  EXPECT_EQ(ini->ReadSectionNames(), (std::vector<std::string>{"POS", "A", ""}));
+  EXPECT_EQ(ini->ReadKeyNames("pos"), std::vector<std::string>{"k"});
 }
 
-TEST_F(IniFileTest, KeyNamesComeFromTheFirstSectionOfThatName) {
-  Put("[S]\r\nb=1\r\n;c=2\r\nflag\r\n a =3\r\nB=4\r\n[T]\r\nx=1\r\n[s]\r\ny=1\r\n");
-  const TIniFile ini(path_);
-  EXPECT_EQ(ini.ReadKeyNames("s"), (std::vector<std::string>{"b", "a", "B"}));
-  EXPECT_TRUE(ini.ReadKeyNames("missing").empty());
+TEST_P(IniReadingTest, KeyNamesComeFromTheFirstSectionOfThatName) {
+  const auto ini = ReaderOf("[S]\r\nb=1\r\n;c=2\r\nflag\r\n a =3\r\nB=4\r\n[T]\r\nx=1\r\n[s]\r\ny=1\r\n");
+  EXPECT_EQ(ini->ReadKeyNames("s"), (std::vector<std::string>{"b", "a", "B"}));
+  EXPECT_TRUE(ini->ReadKeyNames("missing").empty());
 }
 
-TEST_F(IniFileTest, ListsHaveNoSizeLimit) {
+TEST_P(IniReadingTest, ListsHaveNoSizeLimit) {
   std::string file = "[Keys]\r\n";
   std::vector<std::string> keys;
   std::vector<std::string> sections = {"Keys"};
@@ -154,10 +172,9 @@ TEST_F(IniFileTest, ListsHaveNoSizeLimit) {
     sections.push_back("SECTION_WITH_A_LONG_NAME_" + std::to_string(i));
     file += "[" + sections.back() + "]\r\n";
   }
-  Put(file);
-  const TIniFile ini(path_);
-  EXPECT_EQ(ini.ReadKeyNames("KEYS"), keys);
-  EXPECT_EQ(ini.ReadSectionNames(), sections);
+  const auto ini = ReaderOf(file);
+  EXPECT_EQ(ini->ReadKeyNames("KEYS"), keys);
+  EXPECT_EQ(ini->ReadSectionNames(), sections);
 }
 
 TEST_F(IniFileTest, MissingFileGivesDefaultsAndEmptyLists) {
@@ -294,7 +311,7 @@ struct KeyVisit {
   bool operator==(const KeyVisit&) const = default;
 };
 
-std::vector<KeyVisit> VisitsOf(const TIniFile& ini, const std::string& section) {
+std::vector<KeyVisit> VisitsOf(const IniReader& ini, const std::string& section) {
   std::vector<KeyVisit> visits;
   ini.VisitKeys(section, [&](std::string_view name, std::string_view value, size_t first) {
     visits.push_back({std::string(name), std::string(value), first});
@@ -303,16 +320,21 @@ std::vector<KeyVisit> VisitsOf(const TIniFile& ini, const std::string& section) 
 }
 
 // Sections of a few keys and sections of many are looked up differently; what a reader sees must not differ.
-TEST_F(IniFileTest, ASectionOfManyKeysFollowsTheRulesOfOneOfAFew) {
-  const std::string keys =
-      "b=1\r\nB=2\r\n a = \r\nA=3\r\n" + kPolishUpper + "=4\r\n" + kPolishLower + "=5\r\nc='q'\r\n";
+const std::string kRepeatedKeys =
+    "b=1\r\nB=2\r\n a = \r\nA=3\r\n" + kPolishUpper + "=4\r\n" + kPolishLower + "=5\r\nc='q'\r\n";
+const std::string kOtherSections = "[T]\r\nb=7\r\n[s]\r\nonly=8\r\n";
+
+std::string Filler() {
   std::string filler;
   for (int i = 0; i < 40; ++i) filler += "FILLER" + std::to_string(i) + "=x\r\n";
-  for (const std::string& padding : {std::string(), filler}) {
+  return filler;
+}
+
+TEST_P(IniReadingTest, ASectionOfManyKeysIsReadByTheRulesOfOneOfAFew) {
+  for (const std::string& padding : {std::string(), Filler()}) {
     SCOPED_TRACE(padding.empty() ? "a few keys" : "many keys");
-    Put(std::string("[S]\r\n").append(padding).append(keys).append("[T]\r\nb=7\r\n[s]\r\nonly=8\r\n"));
-    TIniFile ini(path_);
-    std::vector<KeyVisit> visits = VisitsOf(ini, "s");
+    const auto ini = ReaderOf(std::string("[S]\r\n").append(padding).append(kRepeatedKeys).append(kOtherSections));
+    std::vector<KeyVisit> visits = VisitsOf(*ini, "s");
     const size_t skipped = padding.empty() ? 0 : 40;
     ASSERT_EQ(visits.size(), skipped + 7);
     visits.erase(visits.begin(), visits.begin() + static_cast<std::ptrdiff_t>(skipped));
@@ -324,11 +346,19 @@ TEST_F(IniFileTest, ASectionOfManyKeysFollowsTheRulesOfOneOfAFew) {
                                              {kPolishUpper, "4", 4},
                                              {kPolishLower, "4", 4},
                                              {"c", "q", 6}}));
-    EXPECT_EQ(ini.ReadValue("s", "B", kDefault), "1");
-    EXPECT_EQ(ini.ReadValue("S", "A", kDefault), "");
-    EXPECT_EQ(ini.ReadValue("S", kPolishLower, kDefault), "4");
-    EXPECT_EQ(ini.ReadValue("S", "only", kDefault), kDefault);
-    EXPECT_EQ(ini.ReadValue("T", "B", kDefault), "7");
+    EXPECT_EQ(ini->ReadValue("s", "B", kDefault), "1");
+    EXPECT_EQ(ini->ReadValue("S", "A", kDefault), "");
+    EXPECT_EQ(ini->ReadValue("S", kPolishLower, kDefault), "4");
+    EXPECT_EQ(ini->ReadValue("S", "only", kDefault), kDefault);
+    EXPECT_EQ(ini->ReadValue("T", "B", kDefault), "7");
+  }
+}
+
+TEST_F(IniFileTest, ASectionOfManyKeysIsWrittenByTheRulesOfOneOfAFew) {
+  for (const std::string& padding : {std::string(), Filler()}) {
+    SCOPED_TRACE(padding.empty() ? "a few keys" : "many keys");
+    Put(std::string("[S]\r\n").append(padding).append(kRepeatedKeys).append(kOtherSections));
+    TIniFile ini(path_);
     ini.WriteValue("S", "A", "9");
     ini.DeleteKey("S", kPolishLower);
     EXPECT_EQ(Contents(), std::string("[S]\r\n")

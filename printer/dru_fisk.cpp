@@ -18,7 +18,7 @@ int TimeoutDialog() {
 void SetTimeoutHandler() { SetTimeoutDialogFunc(&TimeoutDialog); }
 
 TDruFisk::TDruFisk() : ParagonIni(std::make_unique<TParagonIni>()), StatusIni(std::make_unique<TStatusIni>()) {
-  ReceiptId = ReceiptIdOf(ParagonIni->ReadValue("HEADER", "COMMENT 1", ""));
+  ReceiptId = ReadReceiptId(*ParagonIni);
   WriteVersion();
 }
 

@@ -41,7 +41,7 @@ void TDruFisk::PrintLines() {
 }
 
 void TDruFisk::EndReceipt() {
-  const std::string total = TrimAmount(ParagonIni->ReadValue("FOOTER", "TOTAL", "0"));
+  const std::string total = ReadTotal(*ParagonIni);
   if (NewHomologation) {
     LastResult = MyTransEnd("", "", ReceiptId, 0, total, total);
   } else {

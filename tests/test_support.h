@@ -61,6 +61,19 @@ class FileHeldOpen {
   std::intptr_t handle_;
 };
 
+// Sets an environment variable of this process while it lives; its earlier value, or its absence, comes back after.
+class EnvironmentVariable {
+ public:
+  EnvironmentVariable(std::string name, const std::string& value);
+  ~EnvironmentVariable();
+  EnvironmentVariable(const EnvironmentVariable&) = delete;
+  EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> previous_;
+};
+
 // POSIX only: lets no write of this process grow a file beyond the given size while it lives, as on a
 // full disk.
 class FileSizeLimit {

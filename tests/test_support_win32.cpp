@@ -2,7 +2,9 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "tests/test_support.h"
 
@@ -14,3 +16,11 @@ FileHeldOpen::FileHeldOpen(const std::string& path) {
 }
 
 FileHeldOpen::~FileHeldOpen() { ::CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
+
+// The C runtime's own copy of the environment is what getenv reads; _putenv_s keeps it and the process's in step.
+EnvironmentVariable::EnvironmentVariable(std::string name, const std::string& value) : name_(std::move(name)) {
+  if (const char* previous = std::getenv(name_.c_str())) previous_ = previous;
+  ::_putenv_s(name_.c_str(), value.c_str());
+}
+
+EnvironmentVariable::~EnvironmentVariable() { ::_putenv_s(name_.c_str(), previous_ ? previous_->c_str() : ""); }

@@ -20,7 +20,7 @@ seed_option=()
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
-targets=(ini_read ini_write name_compare trim_amount decimal mazovia driver_run)
+targets=(ini_read ini_write name_compare trim_amount decimal mazovia driver_run job_check)
 
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DFISCAL_FUZZ=ON \
   -DFISCAL_TESTS=OFF -DFISCAL_BENCHMARKS=OFF -DFISCAL_WERROR=ON >/dev/null || exit 1

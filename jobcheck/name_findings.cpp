@@ -1,0 +1,63 @@
+#include "jobcheck/name_findings.h"
+
+#include <string>
+
+#include "jobcheck/code_page.h"
+#include "jobcheck/finding_text.h"
+#include "jobfile/job_file.h"
+#include "platform/cp1250.h"
+#include "substitute/paper_roll.h"
+
+namespace {
+
+const char* const kIsoLetters = "ą ś ź Ą Ś Ź";
+
+std::string WrittenName(const IniReader& job, const CheckedLine& line, std::vector<std::string>& pairs) {
+  ReadSectionPairs(job, line.Planned.Section, pairs);
+  return ValueOf(pairs, "DESCR");
+}
+
+Finding IsoName(const CheckedLine& line, std::string_view printed) {
+  return Found(FindingKind::Error, "iso-8859-2", line.Planned.Section, "DESCR",
+               "the name reads \"" + Utf8FromIso88592Polish(printed) +
+                   "\" in ISO-8859-2, the file's code page, where " + kIsoLetters +
+                   " stand at other bytes than in the Windows-1250 that the driver reads: the fiscal " +
+                   "receipt shows \"" + sim::MazoviaToUtf8(line.Name) + "\"");
+}
+
+// Each character with what the paper shows in its place: "„" (printed as "?").
+Finding Unprintable(const CheckedLine& line, const std::string& unconverted) {
+  std::string characters;
+  for (const char c : unconverted) {
+    if (!characters.empty()) characters += ", ";
+    characters += Quoted(std::string_view(&c, 1)) + " (printed as \"" + sim::MazoviaToUtf8(std::string(1, c)) + "\")";
+  }
+  return Found(FindingKind::Error, "unprintable", line.Planned.Section, "DESCR",
+               "the printer's code page has no place for " + characters + ": the fiscal receipt shows \"" +
+                   sim::MazoviaToUtf8(line.Name) + "\"");
+}
+
+}  // namespace
+
+void FindNameTraps(const IniReader& job, std::string_view bytes, const std::vector<CheckedLine>& lines, bool converted,
+                   std::vector<Finding>& findings) {
+  const bool iso = ReadsAsIso88592(bytes);
+  bool isoNameTold = false;
+  std::vector<std::string> pairs;
+  for (const CheckedLine& line : lines) {
+    if (!converted) break;
+    const std::string written = WrittenName(job, line, pairs);
+    if (FirstUtf8Letter(written)) continue;
+    const std::string_view printed = std::string_view(written).substr(0, line.Name.size());
+    if (iso && HasIso88592Letter(printed)) {
+      findings.push_back(IsoName(line, printed));
+      isoNameTold = true;
+    } else if (const std::string unconverted = UnconvertedCharacters(printed); !unconverted.empty()) {
+      findings.push_back(Unprintable(line, unconverted));
+    }
+  }
+  if (!iso || isoNameTold) return;
+  findings.push_back(Found(FindingKind::Warning, "iso-8859-2", "", "",
+                           std::string("the file reads as ISO-8859-2, in which ") + kIsoLetters +
+                               " stand at other bytes than in Windows-1250, which the driver reads"));
+}
