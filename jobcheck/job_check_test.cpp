@@ -400,7 +400,7 @@ std::string CommaTotalJob() {
 // A line with a decimal comma in QUANT, PRICE and VALUE.
 std::string ThreeCommasJob() { return Job(Sale("POSITION01", "Chleb", "1,5", "3,20", "4,80"), "4.80"); }
 
-const std::vector<std::string> kOwnRates = {"--rates", "23.00", "08.00", "05.00", "00.00", "**.**", "**.**", "**.**"};
+const std::vector<std::string> kOwnRates = {"--rates", "22.00", "07.00", "00.00", "**.**", "**.**", "**.**", "**.**"};
 
 std::vector<JobCase> Cases() {
   const std::string lowerCaseEnd = Bread("POSITION1") + Bread("Position2") + Bread("POSITION3");
