@@ -1,4 +1,4 @@
-// Whole-driver runs on receipts of growing size against the substitute printer library, with the
+// Whole-driver runs on receipts of growing size against the virtual printer's library, with the
 // run log on: the cost of one receipt must grow linearly with its number of positions.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>

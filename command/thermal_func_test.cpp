@@ -72,7 +72,7 @@ TEST_F(WrapperTest, FailingErrorModeShowsOneNoticeAndReturnsItsStatus) {
 }
 
 TEST_F(WrapperTest, StatusBuffersAreCopiedBackWhateverTheStatus) {
-  sim::Printer().PrinterStatus = {1, 0, 2};
+  virtual_printer::Printer().PrinterStatus = {1, 0, 2};
   std::array<unsigned char, 3> printer{9, 9, 9};
   EXPECT_EQ(MyPrinterStatus(printer), 0);
   EXPECT_EQ(printer, (std::array<unsigned char, 3>{1, 0, 2}));
@@ -83,7 +83,7 @@ TEST_F(WrapperTest, StatusBuffersAreCopiedBackWhateverTheStatus) {
 }
 
 TEST_F(WrapperTest, ReadRatesNewSetLogsTheSameLineTwice) {
-  sim::Printer().RateTexts = {"22.00", "07.00", std::nullopt, "**.**", "", "00.00", "ZW"};
+  virtual_printer::Printer().RateTexts = {"22.00", "07.00", std::nullopt, "**.**", "", "00.00", "ZW"};
   std::array<std::string, 7> rates;
   EXPECT_EQ(MyReadRates(rates), 0);
   EXPECT_EQ(rates, (std::array<std::string, 7>{"22.00", "07.00", "", "**.**", "", "00.00", "ZW"}));
@@ -93,11 +93,11 @@ TEST_F(WrapperTest, ReadRatesNewSetLogsTheSameLineTwice) {
 
 TEST_F(WrapperTest, ReadRatesOldSetTakesAsManyTextsAsTheCountSays) {
   NewHomologation = false;
-  sim::Printer().OldRateCount = 3;
+  virtual_printer::Printer().OldRateCount = 3;
   std::array<std::string, 7> rates{"", "", "", "", "", "", "kept"};
   EXPECT_EQ(MyReadRates(rates), 0);
   EXPECT_EQ(rates, (std::array<std::string, 7>{"23.00", "08.00", "05.00", "", "", "", "kept"}));
-  sim::Printer().OldRateCount = 9;
+  virtual_printer::Printer().OldRateCount = 9;
   EXPECT_EQ(MyReadRates(rates), 0);
   EXPECT_EQ(rates[5], "**.**");
   EXPECT_EQ(rates[6], "kept");

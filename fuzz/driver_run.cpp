@@ -36,9 +36,10 @@
 #include "platform/name_compare.h"
 #include "platform/platform_error.h"
 #include "printer/dru_fisk.h"
-#include "substitute/fault_plan.h"
-#include "substitute/sim_script.h"
-#include "substitute/substitute_control.h"
+#include "tests/test_support.h"
+#include "virtual_printer/fault_plan.h"
+#include "virtual_printer/in_process_control.h"
+#include "virtual_printer/printer_script.h"
 
 namespace {
 
@@ -111,8 +112,8 @@ std::string Directive(std::string_view line) {
   static constexpr std::array<int, 6> kResults{0, -1, -4, -5, -20, -25};
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(line[i]); };
   return std::string(byte(1) % 2 == 0 ? "fail " : "timeout ") +
-         std::string(sim::kEntryPoints[byte(2) % sim::kEntryPoints.size()]) + " " + std::to_string(byte(3) % 4) + " " +
-         std::to_string(kResults[byte(4) % kResults.size()]);
+         std::string(kLibraryEntryPoints[byte(2) % kLibraryEntryPoints.size()]) + " " + std::to_string(byte(3) % 4) +
+         " " + std::to_string(kResults[byte(4) % kResults.size()]);
 }
 
 // Applies the script line by line, leaving out what would end the process or make every call wait.
@@ -122,20 +123,22 @@ void ApplyScript(std::string_view script) {
     const std::size_t end = std::min(script.find('\n', start), script.size());
     const std::string line = Directive(script.substr(start, end - start));
     start = end + 1;
-    sim::VirtualPrinter probePrinter;
-    sim::FaultPlan probeFaults;
-    sim::ApplyScript(line, "probe", probePrinter, probeFaults, discard);
+    virtual_printer::VirtualPrinter probePrinter;
+    virtual_printer::FaultPlan probeFaults;
+    virtual_printer::ApplyScript(line, "probe", probePrinter, probeFaults, discard);
     const auto& faults = probeFaults.Faults();
-    const bool kills = std::any_of(faults.begin(), faults.end(), [](const sim::Fault& f) { return f.kill; });
-    if (!kills && !probePrinter.WireTime) sim::ApplyScript(line, "fuzz", sim::Printer(), sim::Faults(), discard);
+    const bool kills =
+        std::any_of(faults.begin(), faults.end(), [](const virtual_printer::Fault& f) { return f.kill; });
+    if (!kills && !probePrinter.WireTime)
+      virtual_printer::ApplyScript(line, "fuzz", virtual_printer::Printer(), virtual_printer::Faults(), discard);
   }
 }
 
 // True when every armed fault only makes its call fail: the printer is then never said to have done what it
 // did not do, and what it did can be held against the status file.
 bool FaultsOnlyFail() {
-  const auto& faults = sim::Faults().Faults();
-  return std::all_of(faults.begin(), faults.end(), [](const sim::Fault& f) {
+  const auto& faults = virtual_printer::Faults().Faults();
+  return std::all_of(faults.begin(), faults.end(), [](const virtual_printer::Fault& f) {
     return f.result.has_value() && *f.result != 0 && !f.storedByte.has_value();
   });
 }
@@ -233,7 +236,7 @@ struct PrinterBefore {
   int cancelled = 0;
 };
 
-PrinterBefore Remember(const sim::VirtualPrinter& printer) {
+PrinterBefore Remember(const virtual_printer::VirtualPrinter& printer) {
   return {printer.ReceiptOpen(), printer.LineCount(), printer.CompletedReceipts, printer.CancelledReceipts};
 }
 
@@ -266,7 +269,7 @@ std::size_t InternalErrorLines(const TIniFile& status) {
 
 // The run's flags back at their starting values and a fresh printer, as a new process has them.
 void ResetRun() {
-  sim::Reset();
+  virtual_printer::Reset();
   NewHomologation = true;
   TimeoutAbort = false;
   LogEnabled = false;
@@ -281,7 +284,7 @@ struct Status {
 };
 
 Status ReadStatus() {
-  Check(fuzz::ReadFile("STATUS.INI").has_value(), "the run leaves STATUS.INI");
+  Check(ReadBytes("STATUS.INI").has_value(), "the run leaves STATUS.INI");
   const TIniFile status(".\\STATUS.INI");
   Status read{status.ReadValue(kStatusSection, "ERROR", kMissing), status.ReadValue(kReceiptSection, "STATE", kMissing),
               status.ReadValue(kStatusSection, "CODE", kMissing),
@@ -346,7 +349,7 @@ void CheckAgainstJournal(const std::vector<Call>& calls, const Status& status, b
 
 // What the printer did, when every fault only made calls fail.
 void CheckAgainstPrinter(const std::vector<Call>& calls, const Status& status, const PrinterBefore& before) {
-  const sim::VirtualPrinter& printer = sim::Printer();
+  const virtual_printer::VirtualPrinter& printer = virtual_printer::Printer();
   const int completed = printer.CompletedReceipts - before.completed;
   const int cancelled = printer.CancelledReceipts - before.cancelled;
   Check(completed >= 0 && completed <= 1 && cancelled >= 0 && cancelled <= 1, "a run closes at most one receipt");
@@ -371,7 +374,7 @@ std::string Trimmed(std::string text) {
 // Whether STATUS.INI has a CODE line (the key in any spelling) whose value bytes are the code. The value is
 // copied as read; what a reader makes of it again (blanks, quotes) is the reader's.
 bool CodeLineHolds(const std::string& code) {
-  const std::string text = fuzz::ReadFile("STATUS.INI").value_or("");
+  const std::string text = ReadBytes("STATUS.INI").value_or("");
   // Lines end at LF, CR or CR LF, as the reader ends them.
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
@@ -397,7 +400,7 @@ void CheckStatusFile(const std::string& jobCode, const HostKeys& hostKeys, bool 
 
 void CheckRunLog() {
   Check(std::filesystem::is_directory("PARAGONY/LOG"), "the run log's archive folder is made");
-  Check(!fuzz::ReadFile("drv.log").has_value(), "the run log is moved away at the end");
+  Check(!ReadBytes("drv.log").has_value(), "the run log is moved away at the end");
   std::size_t archived = 0;
   for (const auto& entry : std::filesystem::directory_iterator("PARAGONY/LOG")) {
     Check(entry.path().filename().string().ends_with(".log"), "the run log is archived as <identifier>.log");
@@ -410,10 +413,10 @@ void Run(const Input& input) {
   fuzz::ClearWorkingDirectory();
   ResetRun();
   std::ostringstream paper;
-  sim::Printer().SetPaper(&paper);
+  virtual_printer::Printer().SetPaper(&paper);
   ApplyScript(input.script);
-  if (!input.job.empty()) fuzz::WriteFile("PARAGON.INI", input.job);
-  if (!input.status.empty()) fuzz::WriteFile("STATUS.INI", input.status);
+  if (!input.job.empty()) WriteBytes("PARAGON.INI", input.job);
+  if (!input.status.empty()) WriteBytes("STATUS.INI", input.status);
   if (input.runLog) std::filesystem::create_directory("PARAGONY");
   SetCommandLine(input.commandLine->arguments);
 
@@ -423,7 +426,7 @@ void Run(const Input& input) {
   const HostKeys hostKeys = HostKeysOf(hostStatus);
   const bool internalErrorOnce = InternalErrorLines(hostStatus) <= 1;
   const bool faultsOnlyFail = FaultsOnlyFail();
-  const PrinterBefore before = Remember(sim::Printer());
+  const PrinterBefore before = Remember(virtual_printer::Printer());
 
   try {
     RunDriver();
@@ -432,13 +435,13 @@ void Run(const Input& input) {
   }
 
   std::vector<Call> calls;
-  for (const std::string& line : sim::JournalLines()) calls.push_back(ParseCall(line));
+  for (const std::string& line : virtual_printer::JournalLines()) calls.push_back(ParseCall(line));
   const Status status = ReadStatus();
   CheckAgainstJournal(calls, status, input.commandLine->oldCommandSet);
   if (faultsOnlyFail) CheckAgainstPrinter(calls, status, before);
   CheckStatusFile(jobCode, hostKeys, internalErrorOnce);
   if (input.runLog) CheckRunLog();
-  sim::Printer().SetPaper(nullptr);
+  virtual_printer::Printer().SetPaper(nullptr);
 }
 
 }  // namespace

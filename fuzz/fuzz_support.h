@@ -1,11 +1,11 @@
-// What the fuzz targets share: stopping on a broken invariant, a scratch working directory, file bytes,
+// What the fuzz targets share beyond the tests' helpers (whole files and scratch directories, in
+// tests/test_support.h): stopping on a broken invariant, a scratch working directory kept for the whole process,
 // and reading an input piece by piece.
 #ifndef FUZZ_FUZZ_SUPPORT_H
 #define FUZZ_FUZZ_SUPPORT_H
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,12 +28,6 @@ class ScratchWorkingDirectory {
 
 // Removes everything in the working directory.
 void ClearWorkingDirectory();
-
-// Writes the bytes to a file of the working directory, creating or replacing it.
-void WriteFile(const std::string& name, std::string_view bytes);
-
-// The whole file, or nothing when it cannot be read.
-std::optional<std::string> ReadFile(const std::string& name);
 
 // The text with every byte upper-cased as Windows-1250 does: what "letter case ignored" folds together.
 std::string Folded(std::string_view text);

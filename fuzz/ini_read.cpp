@@ -12,6 +12,7 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/ini_document.h"
 #include "platform/ini_file.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > kMaxFileBytes) return 0;
   const fuzz::ScratchWorkingDirectory scratch;
   const std::string_view text = fuzz::TextOf(data, size);
-  fuzz::WriteFile("FUZZ.INI", text);
+  WriteBytes("FUZZ.INI", text);
   const TIniFile ini(".\\FUZZ.INI");
 
   for (const std::string& section : ini.ReadSectionNames()) CheckSection(ini, section);

@@ -22,6 +22,7 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/cp1250.h"
 #include "platform/ini_file.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -205,11 +206,11 @@ class Session {
 
   void Remove(ByteReader& input, bool existing) {
     const auto [section, key] = PickNames(input, Edited(), existing);
-    const std::optional<std::string> before = fuzz::ReadFile(kFile);
+    const std::optional<std::string> before = ReadBytes(kFile);
     file_.DeleteKey(section, key);
     const auto found = Edited().keys.find(Id(section, key));
     if (!update_ && (found == Edited().keys.end() || found->second.lines == 0)) {
-      Check(fuzz::ReadFile(kFile) == before, "removing a missing key leaves the file as it was");
+      Check(ReadBytes(kFile) == before, "removing a missing key leaves the file as it was");
     }
     ModelRemoval(Edited(), section, key);
     Verify(onDisk_);
@@ -245,7 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzz::ScratchWorkingDirectory scratch;
   ByteReader input(fuzz::TextOf(data, size));
   const std::size_t startBytes = (input.Byte() | std::size_t{input.Byte()} << 8) % (kMaxStartBytes + 1);
-  fuzz::WriteFile(kFile, input.Take(startBytes));
+  WriteBytes(kFile, input.Take(startBytes));
 
   Session session(Snapshot());
   for (int step = 0; step < kMaxSteps && !input.Empty(); ++step) session.Step(input);

@@ -10,7 +10,7 @@
 #include "jobcheck/finding_text.h"
 #include "jobcheck/section_findings.h"
 #include "platform/name_compare.h"
-#include "substitute/paper_roll.h"
+#include "virtual_printer/paper_roll.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ std::optional<Finding> Utf8Letters(const std::string& section, const std::string
   if (printed != nullptr && SameName(key, "DESCR")) {
     return Found(FindingKind::Error, "utf8-letters", section, key,
                  found + "; the driver reads Windows-1250, so the fiscal receipt shows the name as \"" +
-                     sim::MazoviaToUtf8(printed->Name) + "\"");
+                     virtual_printer::MazoviaToUtf8(printed->Name) + "\"");
   }
   return Found(FindingKind::Warning, "utf8-letters", section, key,
                found + ", which the driver reads as Windows-1250 " + Quoted(*letter));

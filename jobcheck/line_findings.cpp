@@ -9,9 +9,9 @@
 #include "platform/cp1250.h"
 #include "platform/name_compare.h"
 #include "platform/number_text.h"
-#include "substitute/decimal.h"
-#include "substitute/paper_roll.h"
-#include "substitute/virtual_printer.h"
+#include "virtual_printer/decimal.h"
+#include "virtual_printer/paper_roll.h"
+#include "virtual_printer/virtual_printer.h"
 
 namespace {
 
@@ -20,15 +20,15 @@ constexpr std::array<const char*, 4> kNeededKeys = {"DESCR", "QUANT", "PRICE", "
 // The key whose text the printer finds fault with, for its error numbers of a line.
 std::string KeyOfPrinterError(unsigned char errorNumber) {
   switch (errorNumber) {
-    case sim::kErrBadName:
+    case virtual_printer::kErrBadName:
       return "DESCR";
-    case sim::kErrBadQuantity:
+    case virtual_printer::kErrBadQuantity:
       return "QUANT";
-    case sim::kErrBadVat:
+    case virtual_printer::kErrBadVat:
       return "VAT";
-    case sim::kErrBadPrice:
+    case virtual_printer::kErrBadPrice:
       return "PRICE";
-    case sim::kErrBadValue:
+    case virtual_printer::kErrBadValue:
       return "VALUE";
     default:
       return "";
@@ -37,7 +37,7 @@ std::string KeyOfPrinterError(unsigned char errorNumber) {
 
 // The text of the key as the line sends it, shown as UTF-8 in quotes.
 std::string SentText(const CheckedLine& line, const std::string& key) {
-  if (key == "DESCR") return "\"" + sim::MazoviaToUtf8(line.Name) + "\"";
+  if (key == "DESCR") return "\"" + virtual_printer::MazoviaToUtf8(line.Name) + "\"";
   if (key == "QUANT") return Quoted(line.Planned.Quant);
   if (key == "PRICE") return Quoted(line.Planned.Price);
   if (key == "VALUE") return Quoted(line.Planned.Value);
@@ -50,17 +50,17 @@ bool HasKey(const IniReader& job, const std::string& section, const std::string&
 }
 
 Finding VatWithoutSlot(const CheckedLine& line, const RateTexts& rates) {
-  const std::string refused = ", which the printer refuses (" + PrinterAnswerText(sim::kErrBadVat) + ")";
+  const std::string refused = ", which the printer refuses (" + PrinterAnswerText(virtual_printer::kErrBadVat) + ")";
   if (line.Planned.Vat.empty()) {
     return Found(FindingKind::Error, "vat-unknown", line.Planned.Section, "VAT",
-                 "no VAT: the line is sent with the rate letter \"|\"" + refused, sim::kErrBadVat);
+                 "no VAT: the line is sent with the rate letter \"|\"" + refused, virtual_printer::kErrBadVat);
   }
   const bool comma = line.Planned.Vat.find(',') != std::string::npos;
   return Found(FindingKind::Error, "vat-unknown", line.Planned.Section, "VAT",
                Quoted(line.Planned.Vat) + " is no rate of the driver's table (" + RateTableText(rates.Driver) +
                    (comma ? "; the decimal point is \".\"" : "") + "): the line is sent with the rate letter \"|\"" +
                    refused,
-               sim::kErrBadVat);
+               virtual_printer::kErrBadVat);
 }
 
 // The printer's error number for the key of a refused line: its own refusal when the key was tried alone, else the
@@ -84,12 +84,12 @@ Finding MissingKey(const CheckedLine& line, const std::string& key) {
 
 // What the printer takes for a line's value, when quantity and price are numbers to it.
 std::optional<std::string> ExpectedValue(const CheckedLine& line) {
-  const std::optional<sim::Decimal> quantity = sim::ParseDecimal(line.Planned.Quant);
-  const std::optional<sim::Decimal> price = sim::ParseDecimal(line.Planned.Price);
+  const std::optional<virtual_printer::Decimal> quantity = virtual_printer::ParseDecimal(line.Planned.Quant);
+  const std::optional<virtual_printer::Decimal> price = virtual_printer::ParseDecimal(line.Planned.Price);
   if (!quantity || !price) return std::nullopt;
-  const std::optional<std::int64_t> hundredths = sim::RoundedProductHundredths(*quantity, *price);
+  const std::optional<std::int64_t> hundredths = virtual_printer::RoundedProductHundredths(*quantity, *price);
   if (!hundredths) return std::nullopt;
-  return sim::AmountText(*hundredths);
+  return virtual_printer::AmountText(*hundredths);
 }
 
 // Why the printer refuses the key's text, where its own rules give more than the error text.
@@ -142,7 +142,7 @@ void FindCutName(const CheckedLine& line, std::vector<Finding>& findings) {
   findings.push_back(Found(FindingKind::Warning, "name-cut", line.Planned.Section, "DESCR",
                            "the name has " + std::to_string(line.Planned.Descr.size()) +
                                " bytes; the printer gets the first " + std::to_string(line.Name.size()) + ": \"" +
-                               sim::MazoviaToUtf8(line.Name) + "\""));
+                               virtual_printer::MazoviaToUtf8(line.Name) + "\""));
 }
 
 // Each refusal is told once: by the VAT without a slot or the missing key that causes it, or on its own.

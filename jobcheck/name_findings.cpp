@@ -6,7 +6,7 @@
 #include "jobcheck/finding_text.h"
 #include "jobfile/job_file.h"
 #include "platform/cp1250.h"
-#include "substitute/paper_roll.h"
+#include "virtual_printer/paper_roll.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ Finding IsoName(const CheckedLine& line, std::string_view printed) {
                "the name reads \"" + Utf8FromIso88592Polish(printed) +
                    "\" in ISO-8859-2, the file's code page, where " + kIsoLetters +
                    " stand at other bytes than in the Windows-1250 that the driver reads: the fiscal " +
-                   "receipt shows \"" + sim::MazoviaToUtf8(line.Name) + "\"");
+                   "receipt shows \"" + virtual_printer::MazoviaToUtf8(line.Name) + "\"");
 }
 
 // Each character with what the paper shows in its place: "„" (printed as "?").
@@ -30,11 +30,12 @@ Finding Unprintable(const CheckedLine& line, const std::string& unconverted) {
   std::string characters;
   for (const char c : unconverted) {
     if (!characters.empty()) characters += ", ";
-    characters += Quoted(std::string_view(&c, 1)) + " (printed as \"" + sim::MazoviaToUtf8(std::string(1, c)) + "\")";
+    characters +=
+        Quoted(std::string_view(&c, 1)) + " (printed as \"" + virtual_printer::MazoviaToUtf8(std::string(1, c)) + "\")";
   }
   return Found(FindingKind::Error, "unprintable", line.Planned.Section, "DESCR",
                "the printer's code page has no place for " + characters + ": the fiscal receipt shows \"" +
-                   sim::MazoviaToUtf8(line.Name) + "\"");
+                   virtual_printer::MazoviaToUtf8(line.Name) + "\"");
 }
 
 }  // namespace

@@ -6,32 +6,33 @@
 #include <utility>
 
 #include "command/thermal_func.h"
-#include "substitute/decimal.h"
-#include "substitute/virtual_printer.h"
+#include "virtual_printer/decimal.h"
+#include "virtual_printer/virtual_printer.h"
 
 namespace {
 
 constexpr const char* kZeroAmount = "0.00";
 
 // A printer on COM1 at 9600 baud with the rate table, a receipt open.
-void Prepare(sim::VirtualPrinter& printer, const std::array<std::string, 7>& rateTexts) {
+void Prepare(virtual_printer::VirtualPrinter& printer, const std::array<std::string, 7>& rateTexts) {
   for (std::size_t slot = 0; slot < rateTexts.size(); ++slot) printer.RateTexts[slot] = rateTexts[slot];
   printer.OpenPort("COM1", 9600);
   printer.BeginReceipt(0);
 }
 
 // A line of one piece whose price is its value: taken in any usable slot whenever the value is an amount.
-bool TakeStandIn(sim::VirtualPrinter& printer, unsigned char number, char letter, const std::string& value) {
+bool TakeStandIn(virtual_printer::VirtualPrinter& printer, unsigned char number, char letter,
+                 const std::string& value) {
   static const std::string kName = "X";
   static const std::string kOnePiece = "1";
   const TTransLine record = LineRecordOf(number, kName, kOnePiece, value, value, letter);
-  return printer.AddLine(&record) == sim::kOk;
+  return printer.AddLine(&record) == virtual_printer::kOk;
 }
 
 // The first slot in which a printer of the rate table takes a line; nothing when it takes none.
 std::optional<char> UsableLetter(const std::array<std::string, 7>& rateTexts) {
   for (char letter = 'A'; letter <= 'G'; ++letter) {
-    sim::VirtualPrinter probe;
+    virtual_printer::VirtualPrinter probe;
     Prepare(probe, rateTexts);
     if (TakeStandIn(probe, 1, letter, "0")) return letter;
   }
@@ -43,10 +44,10 @@ std::optional<char> UsableLetter(const std::array<std::string, 7>& rateTexts) {
 unsigned char AnswerAlone(const std::array<std::string, 7>& rateTexts, const std::string& name,
                           const std::string& quantity, const std::string& price, const std::string& value,
                           char letter) {
-  sim::VirtualPrinter printer;
+  virtual_printer::VirtualPrinter printer;
   Prepare(printer, rateTexts);
   const TTransLine record = LineRecordOf(1, name, quantity, price, value, letter);
-  return printer.AddLine(&record) == sim::kOk ? 0 : printer.ErrorNumber;
+  return printer.AddLine(&record) == virtual_printer::kOk ? 0 : printer.ErrorNumber;
 }
 
 // Each key of the line tried on its own among stand-ins the printer takes: the name "X", one piece at 0 for 0 in a
@@ -63,32 +64,34 @@ std::vector<RefusedKey> RefusedKeysOf(const CheckedLine& line, const std::array<
     return answer == ownError;
   };
   const PlannedLine& planned = line.Planned;
-  tried("DESCR", sim::kErrBadName, AnswerAlone(rateTexts, line.Name, kOne, kZero, kZero, usableLetter));
-  const bool quantity =
-      tried("QUANT", sim::kErrBadQuantity, AnswerAlone(rateTexts, kName, planned.Quant, kZero, kZero, usableLetter));
-  tried("VAT", sim::kErrBadVat, AnswerAlone(rateTexts, kName, kOne, kZero, kZero, line.RateLetter));
-  const bool price =
-      tried("PRICE", sim::kErrBadPrice, AnswerAlone(rateTexts, kName, kOne, planned.Price, kZero, usableLetter));
+  tried("DESCR", virtual_printer::kErrBadName, AnswerAlone(rateTexts, line.Name, kOne, kZero, kZero, usableLetter));
+  const bool quantity = tried("QUANT", virtual_printer::kErrBadQuantity,
+                              AnswerAlone(rateTexts, kName, planned.Quant, kZero, kZero, usableLetter));
+  tried("VAT", virtual_printer::kErrBadVat, AnswerAlone(rateTexts, kName, kOne, kZero, kZero, line.RateLetter));
+  const bool price = tried("PRICE", virtual_printer::kErrBadPrice,
+                           AnswerAlone(rateTexts, kName, kOne, planned.Price, kZero, usableLetter));
   const bool own = !quantity && !price;
   const std::string& valueQuantity = own ? planned.Quant : kOne;
-  const std::string& valuePrice = own ? planned.Price : (sim::ParseDecimal(planned.Value) ? planned.Value : kZero);
-  tried("VALUE", sim::kErrBadValue,
+  const std::string& valuePrice =
+      own ? planned.Price : (virtual_printer::ParseDecimal(planned.Value) ? planned.Value : kZero);
+  tried("VALUE", virtual_printer::kErrBadValue,
         AnswerAlone(rateTexts, kName, valueQuantity, valuePrice, planned.Value, usableLetter));
   return refused;
 }
 
 // The value a line states, in hundredths, when it is an amount the running sum can still take.
 std::optional<std::int64_t> StatedHundredths(const std::string& value, std::int64_t sumSoFar) {
-  const std::optional<sim::Decimal> number = sim::ParseDecimal(value);
-  const std::optional<std::int64_t> hundredths = number ? sim::ExactHundredths(*number) : std::nullopt;
+  const std::optional<virtual_printer::Decimal> number = virtual_printer::ParseDecimal(value);
+  const std::optional<std::int64_t> hundredths = number ? virtual_printer::ExactHundredths(*number) : std::nullopt;
   if (!hundredths || *hundredths > std::numeric_limits<std::int64_t>::max() - sumSoFar) return std::nullopt;
   return hundredths;
 }
 
 // Puts the refused line into the open receipt as if the printer had taken it, with the value it states: the
 // whole receipt is handed back to the printer, which costs a copy of its lines.
-void RestoreWithRefusedLine(sim::VirtualPrinter& printer, const CheckedLine& line, bool& everyValueCounted) {
-  std::vector<sim::ReceiptLine> taken = printer.Lines();
+void RestoreWithRefusedLine(virtual_printer::VirtualPrinter& printer, const CheckedLine& line,
+                            bool& everyValueCounted) {
+  std::vector<virtual_printer::ReceiptLine> taken = printer.Lines();
   const std::optional<std::int64_t> hundredths = StatedHundredths(line.Planned.Value, printer.RunningSumHundredths());
   everyValueCounted = everyValueCounted && hundredths.has_value();
   // A completed receipt is booked by slot, so the stand-in needs a slot's letter even when the line had none.
@@ -101,8 +104,8 @@ void RestoreWithRefusedLine(sim::VirtualPrinter& printer, const CheckedLine& lin
 // After a refused line the printer must expect the next number and hold the line's value for the total: a
 // stand-in line of that value does it at once; a value that is no amount counts as 0; without a usable slot the
 // receipt is restored.
-void TakeRefusedLine(sim::VirtualPrinter& printer, const CheckedLine& line, std::optional<char> usableLetter,
-                     bool& everyValueCounted) {
+void TakeRefusedLine(virtual_printer::VirtualPrinter& printer, const CheckedLine& line,
+                     std::optional<char> usableLetter, bool& everyValueCounted) {
   if (!usableLetter) return RestoreWithRefusedLine(printer, line, everyValueCounted);
   if (TakeStandIn(printer, line.Planned.Number, *usableLetter, line.Planned.Value)) return;
   everyValueCounted = false;
@@ -112,7 +115,7 @@ void TakeRefusedLine(sim::VirtualPrinter& printer, const CheckedLine& line, std:
 }
 
 // The printer's answer to the end of the receipt, in the command set's own way.
-int EndOnPrinter(sim::VirtualPrinter& printer, const std::string& total, const std::string& receiptId,
+int EndOnPrinter(virtual_printer::VirtualPrinter& printer, const std::string& total, const std::string& receiptId,
                  bool oldCommandSet) {
   if (oldCommandSet) {
     const std::string sent = SentAmount(total);
@@ -142,7 +145,7 @@ TTransLine TransLineOf(const CheckedLine& line) {
 PrinterAnswers TryOnPrinter(const std::vector<CheckedLine>& lines, const std::string& total,
                             const std::string& receiptId, const std::array<std::string, 7>& rateTexts,
                             bool oldCommandSet) {
-  sim::VirtualPrinter printer;
+  virtual_printer::VirtualPrinter printer;
   Prepare(printer, rateTexts);
   const std::optional<char> usableLetter = UsableLetter(rateTexts);
   PrinterAnswers answers;
@@ -151,13 +154,14 @@ PrinterAnswers TryOnPrinter(const std::vector<CheckedLine>& lines, const std::st
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const CheckedLine& line = lines[i];
     const TTransLine record = TransLineOf(line);
-    const bool taken = printer.AddLine(&record) == sim::kOk;
+    const bool taken = printer.AddLine(&record) == virtual_printer::kOk;
     answers.LineErrors.push_back(taken ? 0 : printer.ErrorNumber);
     if (taken) continue;
     TakeRefusedLine(printer, line, usableLetter, answers.EveryValueCounted);
     if (usableLetter) answers.RefusedKeys[i] = RefusedKeysOf(line, rateTexts, *usableLetter);
   }
-  answers.SumOfValues = sim::AmountText(printer.RunningSumHundredths());
-  if (EndOnPrinter(printer, total, receiptId, oldCommandSet) != sim::kOk) answers.TotalError = printer.ErrorNumber;
+  answers.SumOfValues = virtual_printer::AmountText(printer.RunningSumHundredths());
+  if (EndOnPrinter(printer, total, receiptId, oldCommandSet) != virtual_printer::kOk)
+    answers.TotalError = printer.ErrorNumber;
   return answers;
 }

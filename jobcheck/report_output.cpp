@@ -9,7 +9,7 @@
 #include "jobcheck/finding_text.h"
 #include "jobcheck/json_writer.h"
 #include "platform/cp1250.h"
-#include "substitute/paper_roll.h"
+#include "virtual_printer/paper_roll.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ Row RowOf(const CheckedLine& line) {
   const PlannedLine& planned = line.Planned;
   return {std::to_string(planned.Number),
           Shown(planned.Section),
-          Printable(sim::MazoviaToUtf8(line.Name)),
+          Printable(virtual_printer::MazoviaToUtf8(line.Name)),
           Shown(planned.Quant),
           Shown(planned.Price),
           Shown(planned.Value),
@@ -120,7 +120,7 @@ void WriteLineMembers(const CheckedLine& line, JsonWriter& json) {
   json.Key("section");
   json.String(Utf8FromCp1250(line.Planned.Section));
   json.Key("name");
-  json.String(sim::MazoviaToUtf8(line.Name));
+  json.String(virtual_printer::MazoviaToUtf8(line.Name));
   json.Key("quantity");
   json.String(Utf8FromCp1250(line.Planned.Quant));
   json.Key("price");

@@ -6,9 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,14 +24,9 @@ const std::string kDefault = "<default>";
 // Each test runs in a fresh working directory, as the driver runs with its files in the current one.
 class IniFileTest : public ::testing::Test {
  protected:
-  static void Put(const std::string& bytes, const std::string& name = "TEST.INI") {
-    std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
-  }
+  static void Put(const std::string& bytes, const std::string& name = "TEST.INI") { WriteBytes(name, bytes); }
 
-  static std::string Contents(const std::string& name = "TEST.INI") {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  static std::string Contents(const std::string& name = "TEST.INI") { return ReadBytes(name).value_or(""); }
 
   // Rewrites the file under a new inode, as an editor that saves through a temporary file does.
   static void ReplaceByRename(const std::string& bytes) {

@@ -43,8 +43,8 @@ TEST_F(DruFiskTest, CheckDeviceFindsTheFirstProblemPrinterFirst) {
   };
   OpenPrinter();
   for (const DeviceCase& c : cases) {
-    sim::Printer().PrinterStatus = c.printerStatus;
-    sim::Printer().CashRegisterStatus = c.cashStatus;
+    virtual_printer::Printer().PrinterStatus = c.printerStatus;
+    virtual_printer::Printer().CashRegisterStatus = c.cashStatus;
     printer.DeviceState = 0;
     printer.CheckDevice();
     EXPECT_EQ(printer.DeviceState, c.deviceState) << c.deviceState;
@@ -57,13 +57,13 @@ TEST_F(DruFiskTest, CheckDeviceFindsTheFirstProblemPrinterFirst) {
 TEST_F(DruFiskTest, FailingStatusRequestLeavesNoDeviceStateAndItsCode) {
   OpenPrinter();
   Fail("GetStatus_Printer", 1, -20);
-  sim::Printer().PrinterStatus = {0, 0, 0};
+  virtual_printer::Printer().PrinterStatus = {0, 0, 0};
   printer.CheckDevice();
   EXPECT_EQ(printer.DeviceState, 0);
   EXPECT_EQ(printer.LastResult, -20);
   EXPECT_THAT(TakeEntries(), ElementsAre("GetStatus_Printer"));
   Fail("GetStatus_CashRegister", 1, -6);
-  sim::Printer().PrinterStatus = {1, 0, 0};
+  virtual_printer::Printer().PrinterStatus = {1, 0, 0};
   printer.CheckDevice();
   EXPECT_EQ(printer.DeviceState, 0);
   EXPECT_EQ(printer.LastResult, -6);
@@ -108,7 +108,7 @@ TEST_F(DruFiskTest, AfterATimeoutEveryCheckReportsNumber100WithoutAskingThePrint
 TEST_F(DruFiskTest, RegisteredCallbackIsWhatTheLibraryCallsOnATimeout) {
   SetTimeoutHandler();
   OpenPrinter();
-  sim::Faults().Add({.entry = "LBTRSHDR", .call = 1, .timeout = true});
+  virtual_printer::Faults().Add({.entry = "LBTRSHDR", .call = 1, .timeout = true});
   printer.BeginReceipt();
   EXPECT_TRUE(TimeoutAbort);
   EXPECT_THAT(TakeCalls(), ElementsAre("LBTRSHDR(0) = -20 [timeout callback -> 2]"));

@@ -13,7 +13,7 @@ constexpr double kTaxExempt = 100.0;
 
 }  // namespace
 
-RateTable RatesOf(const std::array<std::string, 7>& texts) {
+RateTable RateTableOf(const std::array<std::string, 7>& texts) {
   RateTable rates{};
   for (size_t i = 0; i < texts.size(); ++i) {
     rates[i] = texts[i] == "**.**" ? kNotDefined : TextToFloat(texts[i]).value_or(kNotConvertible);
@@ -38,7 +38,7 @@ bool TDruFisk::ReadRates() {
     ReportStatus();
     return false;
   }
-  Rates = RatesOf(texts);
+  Rates = RateTableOf(texts);
   return true;
 }
 

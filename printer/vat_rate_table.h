@@ -11,7 +11,7 @@
 using RateTable = std::array<double, 7>;
 
 // The table for the seven rate texts that the printer reports.
-RateTable RatesOf(const std::array<std::string, 7>& texts);
+RateTable RateTableOf(const std::array<std::string, 7>& texts);
 
 // 'A'..'G' for the first slot holding the VAT text's value ("ZW" is 100), '|' when the text does not
 // convert or no slot holds it.

@@ -21,20 +21,20 @@ class RateTableTest : public InProcessTest {
 };
 
 TEST_F(RateTableTest, SlotTextsBecomeRatesAndMarkers) {
-  sim::Printer().RateTexts = {"22.00", "07.00", "00.00", "**.**", "22,00", "", std::nullopt};
+  virtual_printer::Printer().RateTexts = {"22.00", "07.00", "00.00", "**.**", "22,00", "", std::nullopt};
   EXPECT_TRUE(printer.ReadRates());
   EXPECT_EQ(printer.Rates, (std::array<double, 7>{22.0, 7.0, 0.0, -1.0, -9.0, -9.0, -9.0}));
   EXPECT_EQ(Decode({"22", "7", "0", "23", "-1", "-9", "22.0", " 22", "22 ", "zw", "ZW", ""}), "ABC|DEAA||||");
 }
 
 TEST_F(RateTableTest, TaxExemptMatchesTheSlotOf100AndTheLowestSlotWins) {
-  sim::Printer().RateTexts = {"08.00", "100", "08", "1e2", "**.**", "**.**", "**.**"};
+  virtual_printer::Printer().RateTexts = {"08.00", "100", "08", "1e2", "**.**", "**.**", "**.**"};
   EXPECT_TRUE(printer.ReadRates());
   EXPECT_EQ(Decode({"ZW", "8", "100.00"}), "BAB");
 }
 
 TEST_F(RateTableTest, RepeatedVatTextIsDecodedAndLoggedOnce) {
-  sim::Printer().RateTexts = {"22.00", "07.00", "**.**", "**.**", "**.**", "**.**", "**.**"};
+  virtual_printer::Printer().RateTexts = {"22.00", "07.00", "**.**", "**.**", "**.**", "**.**", "**.**"};
   printer.ReadRates();
   TakeCalls();
   EXPECT_EQ(Decode({"", "22", "22", "22.0", "7", ""}), std::string("\0AAAB|", 6));

@@ -193,7 +193,7 @@ class KillTrialTest : public RememberingPrinterTest {
     fixture.Put("PARAGON.INI", job);
   }
   PrinterTruth Truth() const {
-    const sim::VirtualPrinter printer = Printer();
+    const virtual_printer::VirtualPrinter printer = Printer();
     return {printer.CompletedReceipts, printer.ReceiptOpen()};
   }
 

@@ -11,13 +11,13 @@
 #include "command/run_state.h"
 #include "command/thermal_func.h"
 #include "printer/dru_fisk.h"
-#include "substitute/substitute_control.h"
 #include "tests/test_support.h"
+#include "virtual_printer/in_process_control.h"
 
 class InProcessTest : public ::testing::Test {
  protected:
   InProcessTest() {
-    sim::Reset();
+    virtual_printer::Reset();
     ResetRunState();
   }
   ~InProcessTest() override { ResetRunState(); }
@@ -41,8 +41,8 @@ class InProcessTest : public ::testing::Test {
   }
   // The journal lines since the last call of this function.
   std::vector<std::string> TakeCalls() {
-    std::vector<std::string> calls = sim::JournalLines();
-    sim::ClearJournal();
+    std::vector<std::string> calls = virtual_printer::JournalLines();
+    virtual_printer::ClearJournal();
     return calls;
   }
   // The entry points called since the last TakeCalls, without arguments.
@@ -52,7 +52,7 @@ class InProcessTest : public ::testing::Test {
     return names;
   }
   void Fail(const std::string& entry, unsigned call, int result) {
-    sim::Faults().Add({.entry = entry, .call = call, .result = result});
+    virtual_printer::Faults().Add({.entry = entry, .call = call, .result = result});
   }
 
   ScratchWorkingDir dir;

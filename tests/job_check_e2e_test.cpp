@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "jobcheck/job_checker.h"
+#include "jobcheck/check_job.h"
 #include "jobcheck/printer_trial.h"
-#include "substitute/journal_format.h"
 #include "tests/e2e_support.h"
 #include "tests/expected_files.h"
+#include "virtual_printer/journal_format.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ TEST_P(CheckerAgreesWithDriver, LineByLine) {
   std::vector<std::string> planned;
   for (const CheckedLine& line : report.Lines) {
     const TTransLine record = TransLineOf(line);
-    planned.push_back(sim::TransLineRecord(&record));
+    planned.push_back(virtual_printer::TransLineRecord(&record));
   }
   ASSERT_GE(planned.size(), 5U);
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/file_lock.h"
-#include "substitute/port_memory.h"
 #include "tests/remembering_printer.h"
+#include "virtual_printer/port_memory.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ TEST_F(PrinterToolTest, StatusTellsWhetherThePrinterCanTakeAReceiptAndWhyNot) {
     for (const std::string& member : c.json) EXPECT_THAT(run.Stdout, HasSubstr(member)) << c.name;
   }
   Tool({"reset"});
-  sim::PortMemory holder(state.Path(), "COM1");  // another program has the port
+  virtual_printer::PortMemory holder(state.Path(), "COM1");  // another program has the port
   ASSERT_TRUE(holder.Lock());
   const DriverRun held = PrinterTool({"status"});
   EXPECT_EQ(held.ExitCode, 2);
@@ -189,7 +189,7 @@ TEST_F(PrinterToolTest, ResolveTouchesNothingItMustNot) {
     EXPECT_TRUE(busy.Calls.empty());
   }
   {
-    sim::PortMemory holder(state.Path(), "COM1");  // the printer cannot be asked
+    virtual_printer::PortMemory holder(state.Path(), "COM1");  // the printer cannot be asked
     ASSERT_TRUE(holder.Lock());
     EXPECT_EQ(PrinterTool({"resolve"}).ExitCode, 2);
   }

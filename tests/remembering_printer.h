@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "substitute/port_memory.h"
-#include "substitute/tool/tool_commands.h"
 #include "tests/e2e_support.h"
 #include "tests/expected_files.h"
+#include "virtual_printer/port_memory.h"
+#include "virtual_printer/tool/tool_commands.h"
 
 class RememberingPrinterTest : public DriverRunTest {
  protected:
@@ -44,9 +44,9 @@ class RememberingPrinterTest : public DriverRunTest {
   }
 
   // The printer of a port as the next run finds it.
-  sim::VirtualPrinter Printer(const std::string& port = "COM1") const {
-    sim::PortMemory memory(state.Path(), port);
-    sim::VirtualPrinter printer;
+  virtual_printer::VirtualPrinter Printer(const std::string& port = "COM1") const {
+    virtual_printer::PortMemory memory(state.Path(), port);
+    virtual_printer::VirtualPrinter printer;
     std::ostringstream complaints;
     memory.Load(printer, nullptr, complaints);
     return printer;

@@ -1,4 +1,5 @@
-// Helpers shared by the tests: Windows-1250 literals, files, and a scratch working directory.
+// Helpers shared by the tests, the fuzz targets and the benchmarks: Windows-1250 literals, reading and writing
+// whole files, and scratch directories.
 #ifndef TESTS_TEST_SUPPORT_H
 #define TESTS_TEST_SUPPORT_H
 
@@ -6,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "fiscal_version.h"
 
@@ -21,10 +23,11 @@ std::string ZeroPadded(long long number, std::size_t width);
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadBytes(const std::string& path);
 
-// Writes the bytes to the file, creating or replacing it.
-void WriteBytes(const std::string& path, const std::string& bytes);
+// Writes the bytes to the file, creating or replacing it; throws std::runtime_error when it cannot.
+void WriteBytes(const std::string& path, std::string_view bytes);
 
-// A fresh directory under the system's temporary directory, removed with everything in it at the end.
+// A fresh directory under the system's temporary directory, removed with everything in it at the end; throws
+// std::runtime_error when none can be made.
 class ScratchDir {
  public:
   ScratchDir();

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "substitute/port_memory.h"
 #include "tests/remembering_printer.h"
+#include "virtual_printer/port_memory.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ TEST_F(RememberingPrinterTest, TheSampleIsRegisteredUnderTodaysRatesAndPrintedOn
     EXPECT_EQ(driver.Stderr, "");
     EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "NONE", "Operacja poprawna", 0));
   }
-  const sim::VirtualPrinter printer = Printer();
+  const virtual_printer::VirtualPrinter printer = Printer();
   EXPECT_EQ(printer.CompletedReceipts, 2);
   EXPECT_EQ(printer.NextReceiptNumber, 3u);
   EXPECT_EQ(printer.SalesHundredths, (std::array<std::int64_t, 7>{1800, 800, 0, 0, 0, 0, 500}));
@@ -55,7 +55,7 @@ TEST_F(RememberingPrinterTest, AMissingOrEmptyJobFileIsRefusedAndTheReceiptCance
         << (missing ? "missing" : "empty");
     EXPECT_THAT(Tool({"roll", "--last"}), HasSubstr("PARAGON ANULOWANY"));
   }
-  const sim::VirtualPrinter printer = Printer();
+  const virtual_printer::VirtualPrinter printer = Printer();
   EXPECT_EQ(printer.CompletedReceipts, 0);
   EXPECT_EQ(printer.CancelledReceipts, 2);
   EXPECT_FALSE(printer.ReceiptOpen());
@@ -107,7 +107,7 @@ TEST_F(RememberingPrinterTest, EachSituationAHostMustHandle) {
   }
   // Port busy: another program holds the port.
   Tool({"reset"});
-  sim::PortMemory holder(state.Path(), "COM1");
+  virtual_printer::PortMemory holder(state.Path(), "COM1");
   ASSERT_TRUE(holder.Lock());
   std::filesystem::remove(fixture.File("STATUS.INI"));
   fixture.Run({"1"});
@@ -141,7 +141,7 @@ TEST_F(RememberingPrinterTest, AReceiptKilledMidWayStaysOpenUntilCancelledAndOnl
   fixture.Run({"1"});
   EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "NONE", "Operacja poprawna", 0));
 
-  const sim::VirtualPrinter printer = Printer();
+  const virtual_printer::VirtualPrinter printer = Printer();
   EXPECT_EQ(printer.CompletedReceipts, 1);
   EXPECT_EQ(printer.CancelledReceipts, 1);
   EXPECT_EQ(printer.SalesHundredths[0], 4000);  // the 40 lines of the completed receipt alone
@@ -213,7 +213,7 @@ TEST_F(RememberingPrinterTest, TheRollAndTheCountersAgreeAfterKillsDuringTheEnd)
     if (line.starts_with("PARAGON FISKALNY")) numbers.push_back(std::stoul(line.substr(line.rfind(' ') + 1)));
     if (line == "PARAGON ANULOWANY") ++cancelled;
   }
-  const sim::VirtualPrinter printer = Printer();
+  const virtual_printer::VirtualPrinter printer = Printer();
   const int receipts = printer.CompletedReceipts + printer.CancelledReceipts;
   ASSERT_EQ(numbers.size(), static_cast<size_t>(receipts));
   for (size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], i + 1);

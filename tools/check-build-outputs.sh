@@ -11,7 +11,7 @@ grep -q 'RUNPATH.*\[\$ORIGIN/\.\./lib\]' <<<"$dynamic" || { echo "driver has no 
 if grep -q '(RPATH)' <<<"$dynamic"; then echo "driver has an RPATH"; exit 1; fi
 grep -q 'SONAME.*\[libThermalServiceLibrary\.so\]' <<<"$(readelf -d "$library")" || { echo "library soname is not libThermalServiceLibrary.so"; exit 1; }
 exported=$(nm -D --defined-only "$library" | awk '$2 != "A" { print $3 }' | sort)
-expected=$(sort "$(dirname "$0")/library-entry-points.txt")  # the sixteen names of the printer library
+expected=$(grep -v -e "^#" -e "^$" "$(dirname "$0")/library-entry-points.txt" | sort)  # the printer library's names
 if [ "$exported" != "$expected" ]; then
   echo "library exports other than the sixteen entry points:"
   diff <(echo "$expected") <(echo "$exported") || true

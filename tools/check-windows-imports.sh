@@ -6,7 +6,7 @@
 set -euo pipefail
 driver=${1:?usage: check-windows-imports.sh path/to/fiscal-driver.exe [path/to/fiscal-printer.exe]}
 tool=${2:-}
-expected=$(sort "$(dirname "$0")/library-entry-points.txt")  # the sixteen names of the printer library
+expected=$(grep -v -e "^#" -e "^$" "$(dirname "$0")/library-entry-points.txt" | sort)  # the printer library's names
 
 # The names a program imports from ThermalServiceLibrary.dll, sorted; fails unless it imports from it once.
 imports() {

@@ -20,7 +20,7 @@ seed_option=()
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
-targets=(ini_read ini_write name_compare trim_amount decimal mazovia driver_run job_check)
+mapfile -t targets < <(grep -v -e '^#' -e '^$' "$root/fuzz/targets.txt")  # the fuzz targets, listed once
 
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DFISCAL_FUZZ=ON \
   -DFISCAL_TESTS=OFF -DFISCAL_BENCHMARKS=OFF -DFISCAL_WERROR=ON >/dev/null || exit 1
@@ -67,7 +67,8 @@ fuzz_target() {
 
   cp -n "$root/fuzz/corpus/$target"/* "$corpus"/ 2>/dev/null
   local dictionary=()
-  [[ -f $root/fuzz/$target.dict ]] && dictionary=(-dict="$root/fuzz/$target.dict")
+  # The target's words as the build writes them: its own .dict with what the build adds (fuzz/CMakeLists.txt).
+  [[ -f $build/fuzz/dictionaries/$target.dict ]] && dictionary=(-dict="$build/fuzz/dictionaries/$target.dict")
   "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${seed_option[@]}" \
     -artifact_prefix="$findings/" "${dictionary[@]}" "$corpus" >"$log" 2>&1
   local status=$?
