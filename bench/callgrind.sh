@@ -18,7 +18,7 @@ command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 1
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-export THERMAL_SIM_SCRIPT=$scratch/printer.sim
+export THERMAL_SIM_SCRIPT=$scratch/printer.script
 echo 'rates 22.00 07.00 00.00 03.00 **.** **.** 100.00' >"$THERMAL_SIM_SCRIPT"
 
 # A receipt of N positions shaped as a host writes them (Windows-1250, CR LF), as the benchmark does.

@@ -31,8 +31,8 @@ class LibraryEnvironment : public ::testing::Test {
   }
 
   void Configure(const std::string& script) {
-    WriteBytes(File("run.sim").string(), script);
-    SetVariable("THERMAL_SIM_SCRIPT", File("run.sim").string());
+    WriteBytes(File("run.script").string(), script);
+    SetVariable("THERMAL_SIM_SCRIPT", File("run.script").string());
     SetVariable("THERMAL_SIM_JOURNAL", File("journal.log").string());
     SetVariable("THERMAL_SIM_PAPER", File("paper.txt").string());
   }
@@ -46,7 +46,7 @@ TEST_F(LibraryEnvironment, ConfiguresPrinterFaultsJournalAndPaper) {
   LibraryState state;
   std::ostringstream complaints;
   ApplyEnvironment(state, complaints);
-  EXPECT_EQ(complaints.str(), File("run.sim").string() + ":3: unknown directive: bogus\n");
+  EXPECT_EQ(complaints.str(), File("run.script").string() + ":3: unknown directive: bogus\n");
   EXPECT_EQ(state.printer.ErrorNumber, 18);
   ASSERT_EQ(state.faults.Faults().size(), 1u);
 
@@ -60,7 +60,7 @@ TEST_F(LibraryEnvironment, ConfiguresPrinterFaultsJournalAndPaper) {
 }
 
 TEST_F(LibraryEnvironment, ComplainsAboutFilesItCannotUse) {
-  SetVariable("THERMAL_SIM_SCRIPT", File("missing.sim").string());
+  SetVariable("THERMAL_SIM_SCRIPT", File("missing.script").string());
   SetVariable("THERMAL_SIM_JOURNAL", (std::filesystem::path(folder_.Path()) / "no folder" / "journal.log").string());
   LibraryState state;
   std::ostringstream complaints;

@@ -14,7 +14,9 @@ struct Applied {
   std::ostringstream complaints;
   int ignored = 0;
 
-  explicit Applied(std::string_view script) { ignored = ApplyScript(script, "run.sim", printer, faults, complaints); }
+  explicit Applied(std::string_view script) {
+    ignored = ApplyScript(script, "run.script", printer, faults, complaints);
+  }
 };
 
 TEST(PrinterScript, AppliesEveryDirective) {
@@ -77,7 +79,7 @@ TEST(PrinterScript, ReportsAndIgnoresMalformedLines) {
     const Applied applied(std::string("error-number 5\n") + line + "\nold-rate-count 2\n");
     EXPECT_EQ(applied.ignored, 1) << line;
     const std::string complaint = applied.complaints.str();
-    EXPECT_TRUE(complaint.starts_with("run.sim:2: ")) << complaint;
+    EXPECT_TRUE(complaint.starts_with("run.script:2: ")) << complaint;
     EXPECT_TRUE(complaint.ends_with(std::string(": ") + line + "\n")) << complaint;
     EXPECT_TRUE(applied.faults.Faults().empty()) << line;
     EXPECT_EQ(applied.printer.PrinterStatus, (std::array<unsigned char, 3>{1, 0, 0})) << line;
