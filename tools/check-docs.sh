@@ -74,12 +74,13 @@ same() {
   fi
 }
 
-# Runs a command that may end with a given exit code; prints its output.
+# Runs a command that should end with the given exit code; prints its output, and under it a wrong exit code,
+# which the comparison with the document then shows.
 expect_exit() {
   local expected=$1 code=0 output
   shift
   output=$("$@") || code=$?
-  [ $code -eq "$expected" ] || fail "$*: exit $code, expected $expected"
+  [ $code -eq "$expected" ] || output+=$'\n'"($* ended with exit code $code, not $expected)"
   printf '%s\n' "$output"
 }
 
