@@ -2,7 +2,7 @@
 # The documents hold what is true. Every link between them, and to the files they name, resolves (a #part to a
 # heading of its document). Given a build, what they show of the programs is what the programs print: the
 # checker's report of the sample, the STATUS.INI of the sample printed on a factory virtual printer and its
-# receipt on the roll, and `fiscal-printer status --json` of a printer holding a receipt open.
+# receipt on the roll, `fiscal-printer status --json` of a printer holding a receipt open, and its resolve line.
 #   tools/check-docs.sh [BUILD_DIR]     (BUILD_DIR relative to the source tree; without it, the links only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -102,6 +102,20 @@ same doc/virtual-printer.md '^-+$' "$("$bin/virtual-printer" roll --last)"
 # The printer tool's JSON document of a printer that holds a receipt open (not ready: exit 1).
 "$bin/virtual-printer" open >/dev/null
 same doc/host-guide.md '^\{$' "$(expect_exit 1 "$bin/fiscal-printer" status --json)"
+
+# The host guide's resolve line, in both command sets: a receipt left UNKNOWN and still open on port 2's printer
+# is cancelled and its status file then says NOT PRINTED.
+[ -n "$(block doc/host-guide.md '^fiscal-printer --port 2 resolve')" ] || fail "doc/host-guide.md: no resolve line"
+mkdir "$scratch/unknown"
+for command_set in '' --old; do
+  printf '[DRIVER STATUS]\r\nERROR=100\r\nCODE=17\r\n[RECEIPT]\r\nSTATE=UNKNOWN\r\nCAUSE=NO ANSWER\r\n' >"$scratch/unknown/STATUS.INI"
+  "$bin/virtual-printer" --port 2 open >/dev/null
+  code=0
+  (cd "$scratch/unknown" && "$bin/fiscal-printer" --port 2 ${command_set:+"$command_set"} resolve >/dev/null) || code=$?
+  if [ $code -ne 0 ] || ! grep -q $'^STATE=NOT PRINTED\r$' "$scratch/unknown/STATUS.INI"; then
+    fail "fiscal-printer --port 2 $command_set resolve: exit $code, $(tr -d '\r' <"$scratch/unknown/STATUS.INI" | grep STATE=)"
+  fi
+done
 
 [ $failed -eq 0 ] && echo "documents: as the programs print"
 exit $failed
