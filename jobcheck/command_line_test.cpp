@@ -406,7 +406,7 @@ std::vector<JobCase> Cases() {
       {"NoPositions",  // the printer refuses to end a receipt without lines (23)
        Job("", "0"),
        {},
-       {{"error", "total-mismatch", "FOOTER", "TOTAL"}, {"warning", "no-positions", "", ""}},
+       {{"error", "no-positions", "", ""}},
        2},
       {"StandardInOtherLetterCase",
        "[HEADER]\r\nCOMMENT 1=Paragon 000123\r\nSTANDARD=Mazovia\r\n" +
@@ -444,10 +444,9 @@ std::vector<JobCase> Cases() {
        Utf16(Job(Bread("POSITION01"))),
        {},
        {{"error", "utf16", "", ""},
-        {"error", "total-mismatch", "FOOTER", "TOTAL"},
+        {"error", "no-positions", "", ""},
         {"warning", "no-receipt-id", "HEADER", "COMMENT 1"},
         {"warning", "no-code", "DRIVER TEST", "CODE"},
-        {"warning", "no-positions", "", ""},
         {"warning", "no-total", "FOOTER", "TOTAL"}},
        2},
       {"NulInAValue",

@@ -252,6 +252,18 @@ void FindTotalTraps(const IniReader& job, const JobReport& report, const Printer
     findings.push_back(Found(FindingKind::Warning, trimmed != written ? "amount-trimmed" : "total-comma", "FOOTER",
                              "TOTAL", Quoted(written) + " is sent as " + Quoted(report.Total) + " (" + why + ")"));
   }
+  if (report.Lines.empty()) {
+    // Nothing to add up: what the printer makes of an empty receipt is the finding.
+    if (answers.TotalError == 0) {
+      findings.push_back(Found(FindingKind::Warning, "no-positions", "", "", "no position: the receipt has no lines"));
+    } else {
+      findings.push_back(Found(FindingKind::Error, "no-positions", "", "",
+                               "no position: the printer refuses to end a receipt without lines (" +
+                                   PrinterAnswerText(answers.TotalError) + ")",
+                               answers.TotalError));
+    }
+    return;
+  }
   if (answers.TotalError == 0) return;
   findings.push_back(
       Found(FindingKind::Error, "total-mismatch", "FOOTER", "TOTAL",
@@ -264,9 +276,6 @@ void FindTotalTraps(const IniReader& job, const JobReport& report, const Printer
 void FindHeaderTraps(const IniReader& job, const JobReport& report, std::vector<Finding>& findings) {
   FindReceiptIdTraps(job, report, findings);
   FindMissingCode(job, findings);
-  if (report.Lines.empty()) {
-    findings.push_back(Found(FindingKind::Warning, "no-positions", "", "", "no position: the receipt has no lines"));
-  }
   const std::string standard = job.ReadValue("HEADER", "STANDARD", "");
   if (!SameName(standard, "MAZOVIA")) return;
   std::vector<std::string> pairs;

@@ -29,14 +29,14 @@ void FindLineTraps(const IniReader& job, const std::vector<CheckedLine>& lines, 
                    std::vector<Finding>& findings);
 
 // The total: missing, or changed on its way (TrimAmount, the first comma sent as a point) (warnings); refused by
-// the printer as the driver sends it (an error).
+// the printer as the driver sends it (an error). A receipt without lines: an error when the printer refuses to end
+// it, else a warning.
 void FindTotalTraps(const IniReader& job, const JobReport& report, const PrinterAnswers& answers,
                     std::vector<Finding>& findings);
 
 // No receipt identifier, an identifier changed on its way to the printer or the archive (a word of COMMENT 1
 // running across its character 8 or 22, characters the archive name replaces), no DRIVER TEST / CODE (or an empty
-// one), no position, and a STANDARD that reads MAZOVIA in other letter case while the names were converted:
-// warnings.
+// one), and a STANDARD that reads MAZOVIA in other letter case while the names were converted: warnings.
 void FindHeaderTraps(const IniReader& job, const JobReport& report, std::vector<Finding>& findings);
 
 #endif  // JOBCHECK_LINE_FINDINGS_H

@@ -8,11 +8,16 @@
 # fiscal-job-check checks the sample. Each .deb passes lintian without errors.
 # Windows: fiscal-driver.exe and fiscal-printer.exe at the top, the virtual printer's DLL and the tools only in
 # virtual-printer/.
+# Each package carries the documentation as the source tree has it: README.md with doc/ beside it.
 #   tools/check-packages.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: check-packages.sh BUILD_DIR}
 shopt -s nullglob
 zips=("$build"/fiscal-driver-*.zip)
+# The documents of the source tree, by their path under a package's documentation folder.
+documents=(README.md)
+for document in "$(dirname "$0")"/../doc/*.md; do documents+=("doc/${document##*/}"); done
+[ ${#documents[@]} -gt 1 ] || { echo "no documents in doc/ beside $0"; exit 1; }
 
 if [ ${#zips[@]} -gt 0 ]; then
   listing=$(unzip -Z1 "${zips[0]}" | sed 's|^[^/]*/||')
@@ -24,6 +29,9 @@ if [ ${#zips[@]} -gt 0 ]; then
     grep -qx "virtual-printer/$tool.exe" <<<"$listing" || { echo "${zips[0]}: no $tool.exe"; exit 1; }
   done
   if grep -qx 'ThermalServiceLibrary.dll' <<<"$listing"; then echo "${zips[0]}: a printer DLL beside the driver"; exit 1; fi
+  for document in "${documents[@]}"; do
+    grep -qx "doc/$document" <<<"$listing" || { echo "${zips[0]}: no doc/$document"; exit 1; }
+  done
   echo "${zips[0]}: as promised"
   exit 0
 fi
@@ -69,7 +77,12 @@ run_driver() {
 check_pair() {
   local name=$1 root=$2 printer_root=$3 prefix=$4
   [ -x "$root/bin/fiscal-driver" ] && [ -x "$root/bin/fiscal-printer" ] || fail "$name: no bin/fiscal-driver or bin/fiscal-printer"
-  [ -f "$root/share/doc/fiscal-driver/README.md" ] || fail "$name: no README.md"
+  local document
+  for document in "${documents[@]}"; do
+    [ -f "$root/share/doc/fiscal-driver/$document" ] || fail "$name: no $document in the driver package"
+    [ -f "$printer_root/share/doc/fiscal-driver-virtual-printer/$document" ] ||
+      fail "$name: no $document in the virtual printer package"
+  done
   local libraries
   libraries=$(find "$root" -name '*ThermalServiceLibrary*')
   [ -z "$libraries" ] || fail "$name: the driver package holds a printer library: $libraries"
