@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "platform/cp1250.h"
+#include "tests/test_support.h"
 
 namespace fuzz {
 namespace {

@@ -8,14 +8,14 @@
 # fiscal-job-check checks the sample. Each .deb passes lintian without errors.
 # Windows: fiscal-driver.exe and fiscal-printer.exe at the top, the virtual printer's DLL and the tools only in
 # virtual-printer/.
-# Each package carries the documentation as the source tree has it: README.md with doc/ beside it.
+# Each package carries the documentation as the source tree has it: README.md and ARCHITECTURE.md with doc/ beside them.
 #   tools/check-packages.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: check-packages.sh BUILD_DIR}
 shopt -s nullglob
 zips=("$build"/fiscal-driver-*.zip)
 # The documents of the source tree, by their path under a package's documentation folder.
-documents=(README.md)
+documents=(README.md ARCHITECTURE.md)
 for document in "$(dirname "$0")"/../doc/*.md; do documents+=("doc/${document##*/}"); done
 [ ${#documents[@]} -gt 1 ] || { echo "no documents in doc/ beside $0"; exit 1; }
 
