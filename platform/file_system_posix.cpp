@@ -5,29 +5,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <utility>
 
+#include "platform/descriptor_posix.h"
 #include "platform/error_text.h"
 #include "platform/file_system.h"
 #include "platform/platform_error.h"
 
 namespace {
-
-// Closes a descriptor on every way out.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-  int Release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 std::int64_t Nanoseconds(const timespec& t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; }
 

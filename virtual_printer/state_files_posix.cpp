@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "platform/descriptor_posix.h"
 #include "platform/error_text.h"
 #include "platform/platform_error.h"
 #include "virtual_printer/state_files.h"
@@ -37,21 +38,6 @@ int OpenRegular(const std::filesystem::path& path, int flags) {
   }
   return fd;
 }
-
-// Closes a descriptor on every way out.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
