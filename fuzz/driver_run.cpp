@@ -36,6 +36,7 @@
 #include "platform/name_compare.h"
 #include "platform/platform_error.h"
 #include "printer/dru_fisk.h"
+#include "status/status_keys.h"
 #include "tests/test_support.h"
 #include "virtual_printer/fault_plan.h"
 #include "virtual_printer/in_process_control.h"
@@ -51,9 +52,6 @@ constexpr std::size_t kMaxStatusBytes = 1024;
 constexpr std::size_t kMaxSections = 48;  // bounds the positions, so that each run stays fast
 constexpr std::string_view kSeparator = "\n%%\n";
 const std::string kMissing = "\nmissing";  // no INI value holds a line end
-const std::string kStatusSection = "DRIVER STATUS";
-const std::string kReceiptSection = "RECEIPT";
-const std::vector<std::string> kDriverKeys = {"VERSION", "ERROR", "ERROR DESCRIPTION", "INTERNAL ERROR", "CODE"};
 
 struct CommandLine {
   std::vector<std::string> arguments;
@@ -244,10 +242,13 @@ PrinterBefore Remember(const virtual_printer::VirtualPrinter& printer) {
 using HostKeys = std::map<std::pair<std::string, std::string>, std::string>;
 
 bool IsDriverKey(const std::string& section, const std::string& key) {
-  const std::string folded = fuzz::Folded(section);
-  if (folded == kReceiptSection) return fuzz::Folded(key) == "STATE" || fuzz::Folded(key) == "CAUSE";
-  if (folded != kStatusSection) return false;
-  return std::find(kDriverKeys.begin(), kDriverKeys.end(), fuzz::Folded(key)) != kDriverKeys.end();
+  return std::any_of(kStatusKeys.begin(), kStatusKeys.end(), [&](StatusKey driverKey) {
+    return fuzz::Folded(section) == driverKey.Section && fuzz::Folded(key) == driverKey.Name;
+  });
+}
+
+std::string Read(const TIniFile& status, StatusKey key, const std::string& def) {
+  return status.ReadValue(key.Section, key.Name, def);
 }
 
 HostKeys HostKeysOf(const TIniFile& status) {
@@ -262,9 +263,9 @@ HostKeys HostKeysOf(const TIniFile& status) {
 }
 
 std::size_t InternalErrorLines(const TIniFile& status) {
-  const std::vector<std::string> keys = status.ReadKeyNames(kStatusSection);
+  const std::vector<std::string> keys = status.ReadKeyNames(kInternalErrorKey.Section);
   return static_cast<std::size_t>(std::count_if(
-      keys.begin(), keys.end(), [](const std::string& k) { return fuzz::Folded(k) == "INTERNAL ERROR"; }));
+      keys.begin(), keys.end(), [](const std::string& k) { return fuzz::Folded(k) == kInternalErrorKey.Name; }));
 }
 
 // The run's flags back at their starting values and a fresh printer, as a new process has them.
@@ -286,20 +287,19 @@ struct Status {
 Status ReadStatus() {
   Check(ReadBytes("STATUS.INI").has_value(), "the run leaves STATUS.INI");
   const TIniFile status(".\\STATUS.INI");
-  Status read{status.ReadValue(kStatusSection, "ERROR", kMissing), status.ReadValue(kReceiptSection, "STATE", kMissing),
-              status.ReadValue(kStatusSection, "CODE", kMissing),
-              status.ReadValue(kStatusSection, "INTERNAL ERROR", kMissing) != kMissing};
+  Status read{Read(status, kErrorKey, kMissing), Read(status, kStateKey, kMissing), Read(status, kCodeKey, kMissing),
+              Read(status, kInternalErrorKey, kMissing) != kMissing};
   int number = -1;
   const auto [end, error] = std::from_chars(read.error.data(), read.error.data() + read.error.size(), number);
   Check(error == std::errc{} && end == read.error.data() + read.error.size() && number >= 0 && number <= 255,
         "ERROR is a number from 0 to 255");
   Check(read.state == "NOT PRINTED" || read.state == "UNKNOWN" || read.state == "PRINTED",
         "STATE is NOT PRINTED, UNKNOWN or PRINTED");
-  Check(!status.ReadValue(kStatusSection, "VERSION", "").empty(), "VERSION is written");
+  Check(!Read(status, kVersionKey, "").empty(), "VERSION is written");
   static const std::set<std::string> kCauses = {"NONE",      "UNFINISHED",   "PORT",       "OFF-LINE", "NO PAPER",
                                                 "MECHANISM", "RECEIPT OPEN", "RATE TABLE", "REFUSED",  "LIBRARY",
                                                 "NO ANSWER", "FILE",         "PORT CLOSE"};
-  const std::string cause = status.ReadValue(kReceiptSection, "CAUSE", kMissing);
+  const std::string cause = Read(status, kCauseKey, kMissing);
   Check(kCauses.contains(cause), "CAUSE is one of its words");
   Check((cause == "NONE") == (read.error == "0"), "CAUSE is NONE exactly with ERROR=0");
   Check(cause != "UNFINISHED", "a run that ends leaves the cause of its last report");
@@ -380,7 +380,7 @@ bool CodeLineHolds(const std::string& code) {
     const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
     const std::string line = text.substr(start, end - start);
     const std::size_t equals = line.find('=');
-    if (equals != std::string::npos && CompareNames(Trimmed(line.substr(0, equals)), "CODE") == 0 &&
+    if (equals != std::string::npos && CompareNames(Trimmed(line.substr(0, equals)), kCodeKey.Name) == 0 &&
         line.substr(equals + 1) == code) {
       return true;
     }
@@ -392,8 +392,8 @@ bool CodeLineHolds(const std::string& code) {
 void CheckStatusFile(const std::string& jobCode, const HostKeys& hostKeys, bool internalErrorOnce) {
   const TIniFile status(".\\STATUS.INI");
   Check(CodeLineHolds(jobCode), "CODE is the job file's value as read, copied unchanged");
-  if (internalErrorOnce && status.ReadValue(kStatusSection, "ERROR", "") != "255") {
-    Check(status.ReadValue(kStatusSection, "INTERNAL ERROR", kMissing) == kMissing, "INTERNAL ERROR only with 255");
+  if (internalErrorOnce && Read(status, kErrorKey, "") != "255") {
+    Check(Read(status, kInternalErrorKey, kMissing) == kMissing, "INTERNAL ERROR only with 255");
   }
   Check(HostKeysOf(status) == hostKeys, "the host's own keys keep their values");
 }

@@ -44,11 +44,6 @@ std::string SentText(const CheckedLine& line, const std::string& key) {
   return Quoted(line.Planned.Vat);
 }
 
-bool HasKey(const IniReader& job, const std::string& section, const std::string& key) {
-  const std::vector<std::string> names = job.ReadKeyNames(section);
-  return std::any_of(names.begin(), names.end(), [&key](const std::string& name) { return SameName(name, key); });
-}
-
 Finding VatWithoutSlot(const CheckedLine& line, const RateTexts& rates) {
   const std::string refused = ", which the printer refuses (" + PrinterAnswerText(virtual_printer::kErrBadVat) + ")";
   if (line.Planned.Vat.empty()) {
@@ -186,7 +181,7 @@ bool WordRunsAcross(std::string_view text, std::size_t position) {
 void FindReceiptIdTraps(const IniReader& job, const JobReport& report, std::vector<Finding>& findings) {
   const std::string comment = job.ReadValue("HEADER", "COMMENT 1", "");
   if (report.ReceiptId.empty()) {
-    const std::string missing = HasKey(job, "HEADER", "COMMENT 1")
+    const std::string missing = job.HasKey("HEADER", "COMMENT 1")
                                     ? Quoted(comment) + " has nothing in its characters 8 to 22"
                                     : "no HEADER / COMMENT 1";
     findings.push_back(Found(FindingKind::Warning, "no-receipt-id", "HEADER", "COMMENT 1",
@@ -210,7 +205,7 @@ void FindReceiptIdTraps(const IniReader& job, const JobReport& report, std::vect
 void FindMissingCode(const IniReader& job, std::vector<Finding>& findings) {
   const char* const why =
       ": every report in the status file carries an empty CODE, so the host cannot match it to this job";
-  if (!HasKey(job, "DRIVER TEST", "CODE")) {
+  if (!job.HasKey("DRIVER TEST", "CODE")) {
     findings.push_back(
         Found(FindingKind::Warning, "no-code", "DRIVER TEST", "CODE", std::string("no DRIVER TEST / CODE") + why));
   } else if (job.ReadValue("DRIVER TEST", "CODE", "").empty()) {
@@ -241,7 +236,7 @@ void FindLineTraps(const IniReader& job, const std::vector<CheckedLine>& lines, 
 
 void FindTotalTraps(const IniReader& job, const JobReport& report, const PrinterAnswers& answers,
                     std::vector<Finding>& findings) {
-  if (!HasKey(job, "FOOTER", "TOTAL")) {
+  if (!job.HasKey("FOOTER", "TOTAL")) {
     findings.push_back(
         Found(FindingKind::Warning, "no-total", "FOOTER", "TOTAL", "no FOOTER / TOTAL: the total is sent as \"0\""));
   } else if (const std::string written = job.ReadValue("FOOTER", "TOTAL", ""); written != report.Total) {

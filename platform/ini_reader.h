@@ -34,6 +34,12 @@ class IniReader {
   // query; the texts last for the call only.
   virtual void VisitKeys(const std::string& section, const KeyVisitor& visit) const = 0;
 
+  // Whether the first section of that name has the key (a value read never holds a line end, so that default
+  // tells a missing key from an empty one).
+  bool HasKey(const std::string& section, const std::string& key) const {
+    return ReadValue(section, key, "\n") != "\n";
+  }
+
  protected:
   IniReader() = default;
   IniReader(const IniReader&) = default;

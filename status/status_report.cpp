@@ -3,27 +3,27 @@
 #include "platform/cp1250.h"
 #include "platform/version_info.h"
 #include "status/error_messages.h"
+#include "status/status_keys.h"
 
 namespace {
 
-const std::string kSection = "DRIVER STATUS";
-const std::string kReceiptSection = "RECEIPT";
 constexpr int kDriverSideError = 255;
+
+void Write(TIniFile& status, StatusKey key, const std::string& value) {
+  status.WriteValue(key.Section, key.Name, value);
+}
+void Write(TIniFile& status, StatusKey key, int value) { status.WriteInteger(key.Section, key.Name, value); }
+void Delete(TIniFile& status, StatusKey key) { status.DeleteKey(key.Section, key.Name); }
 
 std::string JobCode(const TIniFile& paragon) { return paragon.ReadValue("DRIVER TEST", "CODE", ""); }
 
-// A value read never holds a line end, so that default tells a missing key from an empty one.
-bool HasKey(const TIniFile& file, const std::string& section, const std::string& key) {
-  return file.ReadValue(section, key, "\n") != "\n";
-}
-
 void PutReport(TIniFile& status, const TIniFile& paragon, const TErrorDescr& report, bool codeAddedByRunStart) {
-  status.DeleteKey(kSection, "INTERNAL ERROR");
-  if (codeAddedByRunStart) status.DeleteKey(kSection, "CODE");
-  status.WriteValue(kSection, "ERROR DESCRIPTION", report.ErrorText);
-  status.WriteInteger(kSection, "ERROR", report.PrinterError);
-  if (report.InternalError != 0) status.WriteInteger(kSection, "INTERNAL ERROR", report.InternalError);
-  status.WriteValue(kSection, "CODE", JobCode(paragon));
+  Delete(status, kInternalErrorKey);
+  if (codeAddedByRunStart) Delete(status, kCodeKey);
+  Write(status, kErrorDescriptionKey, report.ErrorText);
+  Write(status, kErrorKey, report.PrinterError);
+  if (report.InternalError != 0) Write(status, kInternalErrorKey, report.InternalError);
+  Write(status, kCodeKey, JobCode(paragon));
 }
 
 std::optional<TReceiptCause> DeviceCause(int32_t deviceState) {
@@ -117,17 +117,17 @@ void WriteReport(TIniFile& status, const TIniFile& paragon, const TErrorDescr& r
   update.Commit();
 }
 
-void WriteVersionKey(TIniFile& status) { status.WriteValue(kSection, "VERSION", ProgramVersion()); }
+void WriteVersionKey(TIniFile& status) { Write(status, kVersionKey, ProgramVersion()); }
 
 bool WriteRunStart(TIniFile& status, const TIniFile& paragon) {
   static const std::string kUnfinished = Cp1250FromUtf8("Sterownik nie zakończył pracy");
   TIniFile::Update update(status);
-  const bool codeAdded = !HasKey(status, kSection, "CODE");
+  const bool codeAdded = !status.HasKey(kCodeKey.Section, kCodeKey.Name);
   WriteVersionKey(status);
-  status.DeleteKey(kSection, "INTERNAL ERROR");
-  status.WriteValue(kSection, "ERROR DESCRIPTION", kUnfinished);
-  status.WriteInteger(kSection, "ERROR", kDriverSideError);
-  status.WriteValue(kSection, "CODE", JobCode(paragon));
+  Delete(status, kInternalErrorKey);
+  Write(status, kErrorDescriptionKey, kUnfinished);
+  Write(status, kErrorKey, kDriverSideError);
+  Write(status, kCodeKey, JobCode(paragon));
   WriteReceipt(status, {TReceiptState::NotPrinted, TReceiptCause::Unfinished});
   update.Commit();
   return codeAdded;
@@ -135,12 +135,10 @@ bool WriteRunStart(TIniFile& status, const TIniFile& paragon) {
 
 void WriteReceipt(TIniFile& status, TReceiptStatus receipt) {
   WriteReceiptState(status, receipt.State);
-  status.WriteValue(kReceiptSection, "CAUSE", ReceiptCauseText(receipt.Cause));
+  Write(status, kCauseKey, ReceiptCauseText(receipt.Cause));
 }
 
-void WriteReceiptState(TIniFile& status, TReceiptState state) {
-  status.WriteValue(kReceiptSection, "STATE", ReceiptStateText(state));
-}
+void WriteReceiptState(TIniFile& status, TReceiptState state) { Write(status, kStateKey, ReceiptStateText(state)); }
 
 void WriteFileFailureReport(TIniFile& status, const TIniFile& paragon, const std::string& fileName,
                             TReceiptState receipt, bool codeAddedByRunStart) {

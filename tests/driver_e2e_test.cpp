@@ -343,6 +343,22 @@ TEST_F(DriverRunTest, UncreatableRunLogIsReportedInTheStatusFile) {
   EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, "FILE", W("Błąd zapisu pliku drv.log"), 255));
 }
 
+// Help asked by a person must never cost the evidence of an unresolved receipt: nothing is locked, written or sent.
+TEST_F(DriverRunTest, HelpAndVersionTouchNothing) {
+  const std::string unresolved =
+      Status(kUnknown, "NO ANSWER", W("Brak odpowiedzi drukarki (wyłączona, off line) ?"), 100);
+  for (const char* request : {"--help", "-h", "/?", "--version"}) {
+    SCOPED_TRACE(request);
+    fixture.Put("STATUS.INI", unresolved);
+    const DriverRun run = fixture.Run({request}, kRates);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_THAT(run.Stdout, HasSubstr(std::string(request) == "--version" ? "fiscal-driver 2.1.1.4" : "Usage:"));
+    EXPECT_THAT(run.Calls, ::testing::IsEmpty());
+    EXPECT_EQ(fixture.Get("STATUS.INI"), unresolved);
+    EXPECT_EQ(fixture.Get("DRIVER.LCK"), "<missing>");
+  }
+}
+
 TEST_F(DriverRunTest, ArbitraryJobFilesNeverCrashTheDriver) {
   unsigned state = 12345;
   const auto next = [&state] { return state = state * 1103515245u + 12345u; };

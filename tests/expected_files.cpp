@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "status/status_keys.h"
 #include "tests/test_support.h"
 
 const std::string kRates = "rates 22.00 07.00 00.00 **.** **.** **.** **.**\n";
@@ -17,29 +18,35 @@ const std::string kNotPrinted = "NOT PRINTED";
 const std::string kUnknown = "UNKNOWN";
 const std::string kPrinted = "PRINTED";
 
+// "KEY=value" of a status file key.
+std::string Line(StatusKey key, const std::string& value) { return std::string(key.Name) + "=" + value; }
+
 std::string ReceiptSection(const std::string& receipt, const std::string& cause) {
-  return CrLf({"[RECEIPT]", "STATE=" + receipt, "CAUSE=" + cause});
+  return CrLf({std::string("[") + kReceiptSection + "]", Line(kStateKey, receipt), Line(kCauseKey, cause)});
 }
+
+const std::string kDriverStatusLine = std::string("[") + kDriverStatusSection + "]";
 
 std::string Status(const std::string& receipt, const std::string& cause, const std::string& description, int error,
                    const std::string& internalError, const std::string& code) {
-  std::vector<std::string> lines{"[DRIVER STATUS]", "VERSION=" + kVersion, "ERROR DESCRIPTION=" + description,
-                                 "ERROR=" + std::to_string(error)};
-  if (!internalError.empty()) lines.push_back("INTERNAL ERROR=" + internalError);
-  lines.push_back("CODE=" + code);
+  std::vector<std::string> lines{kDriverStatusLine, Line(kVersionKey, kVersion),
+                                 Line(kErrorDescriptionKey, description), Line(kErrorKey, std::to_string(error))};
+  if (!internalError.empty()) lines.push_back(Line(kInternalErrorKey, internalError));
+  lines.push_back(Line(kCodeKey, code));
   return CrLf(lines) + ReceiptSection(receipt, cause);
 }
 
 std::string LaterStatus(const std::string& receipt, const std::string& cause, const std::string& description, int error,
                         const std::string& internalError) {
-  return CrLf({"[DRIVER STATUS]", "VERSION=" + kVersion, "ERROR DESCRIPTION=" + description,
-               "ERROR=" + std::to_string(error), "CODE=17", "INTERNAL ERROR=" + internalError}) +
+  return CrLf({kDriverStatusLine, Line(kVersionKey, kVersion), Line(kErrorDescriptionKey, description),
+               Line(kErrorKey, std::to_string(error)), Line(kCodeKey, "17"), Line(kInternalErrorKey, internalError)}) +
          ReceiptSection(receipt, cause);
 }
 
 std::string UnfinishedStatus(const std::string& receipt, const std::string& code) {
-  return CrLf({"[DRIVER STATUS]", "VERSION=" + kVersion, W("ERROR DESCRIPTION=Sterownik nie zakończył pracy"),
-               "ERROR=255", "CODE=" + code}) +
+  return CrLf({kDriverStatusLine, Line(kVersionKey, kVersion),
+               Line(kErrorDescriptionKey, W("Sterownik nie zakończył pracy")), Line(kErrorKey, "255"),
+               Line(kCodeKey, code)}) +
          ReceiptSection(receipt, "UNFINISHED");
 }
 

@@ -1,0 +1,24 @@
+// Clearing a receipt the printer holds open: the command set's cancel, judged by asking the printer again.
+#ifndef PRINTERTOOL_RECEIPT_CLEARING_H
+#define PRINTERTOOL_RECEIPT_CLEARING_H
+
+#include <ostream>
+
+#include "printertool/printer_session.h"
+#include "printertool/tool_options.h"
+
+// What clearing found and did.
+enum class Clearing {
+  NothingOpen,  // the printer holds no open receipt; nothing was sent
+  Cancelled,    // it held one, took the cancel, and holds none now
+  StillOpen,    // it still holds one after the cancel
+  NoAnswer      // the port, the status query or the question after the cancel failed
+};
+
+// Opens the session, asks whether a receipt is open and cancels it; what went wrong goes to errors.
+Clearing ClearOpenReceipt(PrinterSession& session, std::ostream& errors);
+
+// fiscal-printer cancel-open: clears the printer's open receipt and says what it found; returns the exit code.
+int CancelOpen(const PrinterToolOptions& options, std::ostream& out, std::ostream& errors);
+
+#endif  // PRINTERTOOL_RECEIPT_CLEARING_H
