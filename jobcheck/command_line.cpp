@@ -5,10 +5,12 @@
 #include <array>
 #include <optional>
 
+#include "fiscal_version.h"
 #include "jobcheck/check_job.h"
 #include "jobcheck/report_output.h"
 #include "platform/file_system.h"
-#include "virtual_printer/tool/rate_setting.h"
+#include "util/cli_app.h"
+#include "util/rate_setting.h"
 #include "virtual_printer/virtual_printer.h"
 
 namespace {
@@ -28,7 +30,7 @@ struct Arguments {
 // not defined, which "-" stands for as well as "**.**" (which a shell would expand).
 CLI::Validator RateText() {
   return {[](std::string& text) {
-            const std::optional<std::string> rate = virtual_printer::RateSetting(text == "-" ? kNotDefined : text);
+            const std::optional<std::string> rate = RateSetting(text == "-" ? kNotDefined : text);
             if (!rate) {
               return "'" + text + "' is no rate: 00.00 to 100.00 with two decimals, or - (or **.**) for a slot " +
                      "not defined";
@@ -47,7 +49,6 @@ std::string DefaultRatesText() {
 }
 
 void Describe(CLI::App& app, Arguments& arguments) {
-  app.allow_windows_style_options(false);  // the same command line on every system
   app.add_option("--rates", arguments.rates,
                  "The printer's rate table, slots A to G, as the printer reports them: 00.00 to 100.00 with two "
                  "decimals, or - (or **.**) for a slot not defined; by default the virtual printer's:" +
@@ -124,19 +125,17 @@ int Check(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
 int RunJobCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors) {
   CLI::App app("Shows the receipt that the fiscal driver would print from a job file, and the traps in the file.",
                "fiscal-job-check");
+  SetUpCliApp(app, FISCAL_VERSION);
   app.footer(
       "Exit code: 0 no finding, 1 warnings only, 2 errors, 3 the file cannot be read, the arguments are wrong or "
       "the report cannot be written.");
   Arguments parsed;
   Describe(app, parsed);
-  try {
-    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());  // the order CLI11 takes
-    app.parse(reversed);
-  } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error, out, errors);
-    // The parse may stop before it reaches --json, which still asks for a document.
-    parsed.json = std::find(arguments.begin(), arguments.end(), kJsonFlag) != arguments.end();
-    return CannotCheck(parsed, false, error.what(), out, errors);
-  }
+  const WrongUse wrongUse{.exitCode = kCannotCheck, .report = [&](const std::string& problem) {
+                            // The parse may stop before it reaches --json, which still asks for a document.
+                            parsed.json = std::find(arguments.begin(), arguments.end(), kJsonFlag) != arguments.end();
+                            CannotCheck(parsed, false, problem, out, errors);
+                          }};
+  if (const std::optional<int> end = ParseCommandLine(app, arguments, wrongUse, out, errors)) return *end;
   return Check(parsed, out, errors);
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "jobcheck/finding_text.h"
-#include "jobcheck/json_writer.h"
+#include "util/json_writer.h"
 #include "platform/cp1250.h"
 #include "virtual_printer/paper_roll.h"
 

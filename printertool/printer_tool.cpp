@@ -3,9 +3,11 @@
 #include <CLI/CLI.hpp>
 #include <functional>
 
+#include "fiscal_version.h"
 #include "printertool/receipt_clearing.h"
 #include "printertool/resolve_command.h"
 #include "printertool/status_command.h"
+#include "util/cli_app.h"
 
 namespace {
 
@@ -15,7 +17,6 @@ struct Arguments {
 };
 
 void Describe(CLI::App& app, Arguments& arguments) {
-  app.allow_windows_style_options(false);  // the same command line on every system
   app.require_subcommand(1);
   app.fallthrough();  // --port and --old may also follow the command
   app.add_option("--port", arguments.options.port,
@@ -43,15 +44,11 @@ void Describe(CLI::App& app, Arguments& arguments) {
 
 int RunPrinterTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors) {
   CLI::App app("Tells what the fiscal printer holds, and clears a receipt left open.", "fiscal-printer");
+  SetUpCliApp(app, FISCAL_VERSION);
   Arguments parsed;
   Describe(app, parsed);
-  try {
-    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());  // the order CLI11 takes
-    app.parse(reversed);
-  } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error, out, errors);
-    errors << "fiscal-printer: " << error.what() << "\nRun with --help for more information.\n";
-    return kToolWrongUse;
+  if (const std::optional<int> end = ParseCommandLine(app, arguments, {.exitCode = kToolWrongUse}, out, errors)) {
+    return *end;
   }
   return parsed.command(parsed.options, out, errors);
 }

@@ -1,6 +1,6 @@
 #include "printertool/status_command.h"
 
-#include "jobcheck/json_writer.h"
+#include "util/json_writer.h"
 #include "platform/cp1250.h"
 #include "printertool/printer_reading.h"
 #include "printertool/printer_tool.h"

@@ -1,4 +1,4 @@
-// Reading back the JSON documents that the tools write (jobcheck/json_writer.h), strictly: for the tests and the
+// Reading back the JSON documents that the tools write (util/json_writer.h), strictly: for the tests and the
 // fuzz targets that look at a report's structure.
 #ifndef TESTS_JSON_READER_H
 #define TESTS_JSON_READER_H

@@ -31,7 +31,7 @@ class PortCommands {
   int Status();
   // The factory printer in place of the port's; the roll stays, armed faults are dropped.
   int Reset();
-  // Replaces the rate table with texts the printer keeps (see RateSetting).
+  // Replaces the rate table with texts the printer keeps (see util/rate_setting.h).
   int SetRates(const std::array<std::string, 7>& rates);
   // Sets one of the printer's three status bytes (0 on-line, 1 no paper, 2 mechanism fault).
   int SetStatusByte(std::size_t byte, bool set);

@@ -11,10 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "fiscal_version.h"
+#include "util/cli_app.h"
+#include "util/rate_setting.h"
 #include "virtual_printer/fault_plan.h"
 #include "virtual_printer/port_memory.h"
 #include "virtual_printer/tool/port_commands.h"
-#include "virtual_printer/tool/rate_setting.h"
 
 namespace {
 
@@ -122,7 +124,7 @@ void AddSwitch(CLI::App& app, Arguments& arguments, const char* name, const char
 
 CLI::Validator RateText() {
   return {[](std::string& text) {
-            const std::optional<std::string> setting = virtual_printer::RateSetting(text);
+            const std::optional<std::string> setting = RateSetting(text);
             if (!setting) return "'" + text + "' is neither **.** nor a rate from 00.00 to 100.00 with two decimals";
             text = *setting;
             return std::string();
@@ -245,16 +247,12 @@ std::string Problem(const CLI::App& app, const CLI::ParseError& error) {
   return unparsed.empty() ? "a command is missing" : error.what();
 }
 
-int ArgumentError(std::ostream& errors, const std::string& problem) {
-  errors << "virtual-printer: " << problem << "\nRun with --help for more information.\n";
-  return kArgumentError;
-}
 
 int Run(const std::vector<std::string>& commandLine, const std::filesystem::path& stateFolder, std::istream& input,
         std::ostream& out, std::ostream& errors) {
   CLI::App app("Looks at and changes the virtual printer that the bundled printer library remembers per port.",
                "virtual-printer");
-  app.allow_windows_style_options(false);  // the same command line on every system
+  SetUpCliApp(app, FISCAL_VERSION);
   app.require_subcommand(1);
   app.fallthrough();  // --port may also follow the command
   Arguments arguments;
@@ -268,17 +266,17 @@ int Run(const std::vector<std::string>& commandLine, const std::filesystem::path
   AddPrinterCommands(app, arguments);
   AddFaultCommand(app, arguments);
   AddHoldCommand(app, arguments);
-  try {
-    std::vector<std::string> reversed(commandLine.rbegin(), commandLine.rend());  // the order CLI11 takes
-    app.parse(reversed);
-  } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error, out, errors);
-    return ArgumentError(errors, Problem(app, error));
+  if (const std::optional<int> end =
+          ParseCommandLine(app, commandLine, {.exitCode = kArgumentError, .problem = Problem}, out, errors)) {
+    return *end;
   }
   // Only a checked name goes into the paths of the port's files.
   const std::optional<std::string> port =
       virtual_printer::CheckedPortName(("COM" + std::to_string(arguments.port)).c_str());
-  if (!port) return ArgumentError(errors, "--port: no such port");
+  if (!port) {
+    WriteWrongUse(app, "--port: no such port", errors);
+    return kArgumentError;
+  }
   virtual_printer::PortCommands commands(stateFolder, *port, input, out, errors);
   return arguments.command(commands);
 }

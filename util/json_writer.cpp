@@ -1,4 +1,4 @@
-#include "jobcheck/json_writer.h"
+#include "util/json_writer.h"
 
 std::string JsonString(std::string_view utf8) {
   constexpr std::string_view kHex = "0123456789abcdef";

@@ -1,7 +1,7 @@
 // A small JSON writer: objects, arrays, texts, whole numbers, true and false and null, each member on a line of its
 // own, indented by two blanks.
-#ifndef JOBCHECK_JSON_WRITER_H
-#define JOBCHECK_JSON_WRITER_H
+#ifndef UTIL_JSON_WRITER_H
+#define UTIL_JSON_WRITER_H
 
 #include <cstddef>
 #include <ostream>
@@ -38,4 +38,4 @@ class JsonWriter {
   bool afterKey_ = false;
 };
 
-#endif  // JOBCHECK_JSON_WRITER_H
+#endif  // UTIL_JSON_WRITER_H

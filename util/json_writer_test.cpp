@@ -1,4 +1,4 @@
-#include "jobcheck/json_writer.h"
+#include "util/json_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,8 @@
-#include "virtual_printer/tool/rate_setting.h"
+#include "util/rate_setting.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace virtual_printer {
 namespace {
 
 constexpr std::string_view kNotDefined = "**.**";
@@ -41,5 +40,3 @@ std::optional<std::string> RateSetting(std::string_view text) {
   if (hundredths > kTaxExemptHundredths) return std::nullopt;
   return PrinterForm(hundredths);
 }
-
-}  // namespace virtual_printer
