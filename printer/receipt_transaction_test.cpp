@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "printer/dru_fisk.h"
 #include "tests/in_process_fixture.h"
 
 using ::testing::ElementsAre;

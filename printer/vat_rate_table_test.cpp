@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "printer/dru_fisk.h"
 #include "tests/in_process_fixture.h"
 
 class RateTableTest : public InProcessTest {

@@ -1,4 +1,4 @@
-// A fiscal printer run inside the test process: a scratch working directory, a fresh virtual
+// The printer library inside the test process: a scratch working directory, a fresh virtual
 // printer, and the run's flags back at their starting values.
 #ifndef TESTS_IN_PROCESS_FIXTURE_H
 #define TESTS_IN_PROCESS_FIXTURE_H
@@ -10,7 +10,6 @@
 
 #include "command/run_state.h"
 #include "command/thermal_func.h"
-#include "printer/dru_fisk.h"
 #include "tests/test_support.h"
 #include "virtual_printer/in_process_control.h"
 

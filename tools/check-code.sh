@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The static gates on the project's own code: clang-format (the checked-in style), clang-tidy (the checked-in
-# .clang-tidy; tests included) and cppcheck (the product's code). Any finding fails.
+# The static gates on the project's own code: clang-format (the checked-in style), the include layers
+# (tools/include-layers.txt, ARCHITECTURE.md's layers; tests included), clang-tidy (the checked-in .clang-tidy;
+# tests included) and cppcheck (the product's code). Any finding fails.
 #   tools/check-code.sh [BUILD_DIR]     (default build; configured here with a compilation database)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,6 +9,9 @@ build=${1:-build}
 
 echo "== clang-format"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+echo "== include layers"
+tools/check-include-layers.sh
 
 echo "== clang-tidy"
 cmake -S . -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
