@@ -40,6 +40,7 @@
 #include "tests/test_support.h"
 #include "virtual_printer/fault_plan.h"
 #include "virtual_printer/in_process_control.h"
+#include "virtual_printer/journal_format.h"
 #include "virtual_printer/printer_script.h"
 
 namespace {
@@ -141,7 +142,7 @@ bool FaultsOnlyFail() {
   });
 }
 
-// One journal line: "ENTRY(arguments) = RESULT[ -> output][ [timeout callback -> N]]".
+// One call of the journal; the script holds no kill directive, so every call has its result.
 struct Call {
   std::string entry;
   std::string arguments;
@@ -150,42 +151,10 @@ struct Call {
   bool timeout = false;
 };
 
-// Where the call's own text ends: the ')' that closes its '(' outside quoted texts and quoted letters.
-std::size_t CallEnd(std::string_view line) {
-  int depth = 0;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (c == '"') {
-      for (++i; i < line.size() && line[i] != '"'; ++i) i += line[i] == '\\' ? 1 : 0;
-    } else if (c == '\'') {
-      i = line.find('\'', i + 2);  // a letter is one character, perhaps a quote itself, or an escape
-      if (i == std::string_view::npos) return i;
-    } else if (c == '(') {
-      ++depth;
-    } else if (c == ')' && --depth == 0) {
-      return i;
-    }
-  }
-  return std::string_view::npos;
-}
-
 Call ParseCall(std::string_view line) {
-  const std::size_t open = line.find('(');
-  const std::size_t end = CallEnd(line);
-  Check(open != std::string_view::npos && end != std::string_view::npos, "a journal line is a call");
-  Call call;
-  call.entry = line.substr(0, open);
-  call.arguments = line.substr(open + 1, end - open - 1);
-  std::string_view tail = line.substr(end + 1);
-  Check(tail.starts_with(" = "), "a journal line has the call's result");
-  tail.remove_prefix(3);
-  const auto [next, error] = std::from_chars(tail.data(), tail.data() + tail.size(), call.result);
-  Check(error == std::errc{}, "a journal line has the call's result");
-  tail = tail.substr(static_cast<std::size_t>(next - tail.data()));
-  const std::size_t marker = tail.find(" [timeout callback -> ");
-  call.timeout = marker != std::string_view::npos;
-  if (tail.starts_with(" -> ")) call.output = tail.substr(4, marker == std::string_view::npos ? marker : marker - 4);
-  return call;
+  const std::optional<virtual_printer::JournalCall> call = virtual_printer::ParseJournalLine(line);
+  Check(call.has_value() && call->result.has_value(), "a journal line is a call with its result");
+  return {call->entry, call->arguments, *call->result, call->output, call->callbackResult.has_value()};
 }
 
 bool IsEnd(const Call& call) {

@@ -81,11 +81,7 @@ class TDruFisk {
   std::unique_ptr<TStatusIni> StatusIni;
   RateTable Rates{};  // slots A..G; -1.0 not defined, -9.0 not convertible; all 0.0 until read
   std::string ReceiptId;
-  std::string LineValue;
-  std::string LastVat;
-  std::string LinePrice;
-  std::string LineQuant;
-  std::string LineDescr;
+  std::string LastVat;  // the VAT text RateLetter was decoded from (DecodeRate skips a repeat)
   char RateLetter = '\0';
   TReceiptState Receipt = TReceiptState::NotPrinted;  // as the printer has it, so far as the run knows
   TReceiptCause Cause = TReceiptCause::Unfinished;    // of the last report

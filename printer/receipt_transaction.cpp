@@ -1,6 +1,4 @@
 // The receipt transaction: header, one line per position section, end or cancel.
-#include <utility>
-
 #include "command/thermal_func.h"
 #include "jobfile/job_file.h"
 #include "jobfile/receipt_plan.h"
@@ -28,14 +26,10 @@ void TDruFisk::BeginReceipt() {
 void TDruFisk::PrintLines() {
   if (LastResult != 0) return;
   // Reading the job file has no effect of its own, so the whole plan is read first and then sent.
-  ReceiptPlan plan = PlanReceipt(*ParagonIni);
-  for (PlannedLine& line : plan.Lines) {
+  const ReceiptPlan plan = PlanReceipt(*ParagonIni);
+  for (const PlannedLine& line : plan.Lines) {
     DecodeRate(line.Vat);
-    LineDescr = std::move(line.Descr);
-    LinePrice = std::move(line.Price);
-    LineQuant = std::move(line.Quant);
-    LineValue = std::move(line.Value);
-    LastResult = MyTransLine(line.Number, LineDescr, LineQuant, LinePrice, LineValue, RateLetter);
+    LastResult = MyTransLine(line.Number, line.Descr, line.Quant, line.Price, line.Value, RateLetter);
     if (LastResult != 0) break;
   }
 }

@@ -6,6 +6,7 @@
 
 #include "printer/dru_fisk.h"
 #include "tests/in_process_fixture.h"
+#include "virtual_printer/journal_format.h"
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -21,15 +22,14 @@ class ReceiptTest : public InProcessTest {
     printer->BeginReceipt();
     TakeCalls();
   }
-  // The line number and name of every line sent since the last call.
+  // The line number and name (its bytes) of every line sent since the last call.
   std::vector<std::string> SentLines() {
     std::vector<std::string> lines;
-    for (const auto& call : TakeCalls()) {
-      if (!call.starts_with("LBTRSLN(") && !call.starts_with("O_LBTRSLN(")) continue;
-      const auto open = call.find('{') + 1;
-      const auto nameStart = call.find('"') + 1;
-      lines.push_back(call.substr(open, call.find(',') - open) + " " +
-                      call.substr(nameStart, call.find('"', nameStart) - nameStart));
+    for (const auto& line : TakeCalls()) {
+      const std::optional<virtual_printer::JournalCall> call = virtual_printer::ParseJournalLine(line);
+      if (!call || (call->entry != "LBTRSLN" && call->entry != "O_LBTRSLN")) continue;
+      const std::vector<std::string> record = virtual_printer::JournalFields(call->arguments);
+      lines.push_back(record.at(0) + " " + virtual_printer::UnquotedText(record.at(2)).value_or("(no text)"));
     }
     return lines;
   }
@@ -89,15 +89,13 @@ TEST_F(ReceiptTest, LineFieldsComeFromTheJobFile) {
               ElementsAre("LBTRSLN({1, 0, \"\\xA1\\xA2\\x92\\x8D\", 0, \"1.500\", 'B', 0, \"4.50\", 0, \"6.75\", 0, "
                           "\"0.00\"}) = 0",
                           "LBTRSLN({2, 0, \"Ser\", 0, \"\", 'B', 0, \"\", 0, \"\", 0, \"0.00\"}) = -25"));
-  EXPECT_EQ(printer->LineDescr, "Ser");
-  EXPECT_EQ(printer->LineQuant, "");
 }
 
 TEST_F(ReceiptTest, MazoviaDescriptionsGoUnchanged) {
   Begin(
       "[HEADER]\r\nSTANDARD=MAZOVIA\r\n[POSITION01]\r\nVAT=23\r\nDESCR=\x9C\x98\r\nPRICE=1\r\nQUANT=1\r\nVALUE=1\r\n");
   printer->PrintLines();
-  EXPECT_EQ(printer->LineDescr, "\x9C\x98");
+  EXPECT_THAT(SentLines(), ElementsAre("1 \x9C\x98"));
 }
 
 TEST_F(ReceiptTest, EndCarriesTheTrimmedTotalAndTheIdentifier) {

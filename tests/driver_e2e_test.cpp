@@ -9,6 +9,7 @@
 
 #include "tests/e2e_support.h"
 #include "tests/expected_files.h"
+#include "virtual_printer/journal_format.h"
 
 namespace {
 
@@ -257,7 +258,10 @@ TEST_F(DriverRunTest, PortArgumentGoesToTheLibraryUnchanged) {
   for (const std::string port : {"10", "COM3"}) {
     const DriverRun run = fixture.Run({port}, kRates);
     ASSERT_GE(run.Calls.size(), 2u);
-    EXPECT_EQ(run.Calls[1].substr(0, run.Calls[1].find(')') + 1), "Port_Open(\"COM" + port + "\", 9600)");
+    const std::optional<virtual_printer::JournalCall> open = virtual_printer::ParseJournalLine(run.Calls[1]);
+    ASSERT_TRUE(open.has_value()) << run.Calls[1];
+    EXPECT_EQ(open->entry, "Port_Open");
+    EXPECT_EQ(open->arguments, "\"COM" + port + "\", 9600");
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "status/status_keys.h"
 #include "tests/test_support.h"
+#include "virtual_printer/journal_format.h"
 
 const std::string kRates = "rates 22.00 07.00 00.00 **.** **.** **.** **.**\n";
 
@@ -53,7 +54,10 @@ std::string UnfinishedStatus(const std::string& receipt, const std::string& code
 std::vector<std::string> Entries(const std::vector<std::string>& calls) {
   std::vector<std::string> names;
   names.reserve(calls.size());
-  for (const auto& call : calls) names.push_back(call.substr(0, call.find('(')));
+  for (const auto& line : calls) {
+    const std::optional<virtual_printer::JournalCall> call = virtual_printer::ParseJournalLine(line);
+    names.push_back(call ? call->entry : line);  // a line that is no call shows whole where a name was expected
+  }
   return names;
 }
 

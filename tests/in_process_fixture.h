@@ -12,6 +12,7 @@
 #include "command/thermal_func.h"
 #include "tests/test_support.h"
 #include "virtual_printer/in_process_control.h"
+#include "virtual_printer/journal_format.h"
 
 class InProcessTest : public ::testing::Test {
  protected:
@@ -47,7 +48,10 @@ class InProcessTest : public ::testing::Test {
   // The entry points called since the last TakeCalls, without arguments.
   std::vector<std::string> TakeEntries() {
     std::vector<std::string> names;
-    for (const auto& call : TakeCalls()) names.push_back(call.substr(0, call.find('(')));
+    for (const auto& line : TakeCalls()) {
+      const std::optional<virtual_printer::JournalCall> call = virtual_printer::ParseJournalLine(line);
+      names.push_back(call ? call->entry : line);
+    }
     return names;
   }
   void Fail(const std::string& entry, unsigned call, int result) {

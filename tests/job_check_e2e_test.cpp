@@ -55,10 +55,9 @@ std::string LongJob() {
 // The records of the line calls in the journal.
 std::vector<std::string> SentLines(const std::vector<std::string>& calls, const std::string& entry) {
   std::vector<std::string> records;
-  const std::string prefix = entry + "(";
-  for (const std::string& call : calls) {
-    if (!call.starts_with(prefix)) continue;
-    records.push_back(call.substr(prefix.size(), call.rfind(") = ") - prefix.size()));
+  for (const std::string& line : calls) {
+    const std::optional<virtual_printer::JournalCall> call = virtual_printer::ParseJournalLine(line);
+    if (call && call->entry == entry) records.push_back(call->arguments);
   }
   return records;
 }

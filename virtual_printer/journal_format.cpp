@@ -1,5 +1,6 @@
 #include "virtual_printer/journal_format.h"
 
+#include <charconv>
 #include <cstdint>
 #include <initializer_list>
 
@@ -33,6 +34,56 @@ std::string Record(std::initializer_list<std::string> fields) {
 }
 
 std::string ZeroBytePointer(const unsigned char* byte) { return byte == nullptr ? "NULL" : "&" + Number(*byte); }
+
+constexpr std::string_view kKilled = " [process killed]";
+constexpr std::string_view kResult = " = ";
+constexpr std::string_view kOutput = " -> ";
+constexpr std::string_view kCallback = " [timeout callback -> ";
+
+// The position of the quote that closes the quoted text or letter opening at start; npos when none does. A letter
+// holds one character, perhaps a quote itself, or an escape.
+std::size_t ClosingQuote(std::string_view text, std::size_t start) {
+  if (text[start] == '\'') return text.find('\'', start + 2);
+  for (std::size_t i = start + 1; i < text.size(); ++i) {
+    if (text[i] == '\\') {
+      ++i;
+    } else if (text[i] == '"') {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// The position of the bracket that closes the one at start, outside quoted texts and letters; npos when none does.
+std::size_t ClosingBracket(std::string_view text, std::size_t start) {
+  int depth = 0;
+  for (std::size_t i = start; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"' || c == '\'') {
+      i = ClosingQuote(text, i);
+      if (i == std::string_view::npos) return i;
+    } else if (c == '(' || c == '{' || c == '[') {
+      ++depth;
+    } else if ((c == ')' || c == '}' || c == ']') && --depth == 0) {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// A whole number that is the entire text.
+std::optional<int> WholeNumber(std::string_view text) {
+  int number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return number;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 
 }  // namespace
 
@@ -119,6 +170,70 @@ std::string JournalLine(std::string_view call, int result, std::string_view outp
   if (!output.empty()) line += " -> " + std::string(output);
   if (callbackResult) line += " [timeout callback -> " + Number(*callbackResult) + "]";
   return line;
+}
+
+std::optional<JournalCall> ParseJournalLine(std::string_view line) {
+  const std::size_t open = line.find('(');
+  const std::size_t close = open == std::string_view::npos ? open : ClosingBracket(line, open);
+  if (close == std::string_view::npos) return std::nullopt;
+  JournalCall call;
+  call.entry = line.substr(0, open);
+  call.arguments = line.substr(open + 1, close - open - 1);
+  std::string_view tail = line.substr(close + 1);
+  if (tail == kKilled) return call;
+  if (!tail.starts_with(kResult)) return std::nullopt;
+  tail.remove_prefix(kResult.size());
+  const std::size_t callback = tail.rfind(kCallback);
+  if (callback != std::string_view::npos && tail.ends_with(']')) {
+    const std::string_view number = tail.substr(callback + kCallback.size());
+    call.callbackResult = WholeNumber(number.substr(0, number.size() - 1));
+    if (!call.callbackResult) return std::nullopt;
+    tail = tail.substr(0, callback);
+  }
+  const std::size_t arrow = tail.find(kOutput);
+  call.result = WholeNumber(tail.substr(0, arrow));
+  if (!call.result) return std::nullopt;
+  if (arrow != std::string_view::npos) call.output = tail.substr(arrow + kOutput.size());
+  return call;
+}
+
+std::vector<std::string> JournalFields(std::string_view text) {
+  if (!text.empty() && (text.front() == '{' || text.front() == '[') && ClosingBracket(text, 0) == text.size() - 1) {
+    text = text.substr(1, text.size() - 2);
+  }
+  std::vector<std::string> fields;
+  if (text.empty()) return fields;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == ',') {
+      fields.emplace_back(text.substr(start, i - start));
+      start = i + 1;
+      while (start < text.size() && text[start] == ' ') ++start;
+      i = start - 1;
+    } else if (text[i] == '"' || text[i] == '\'' || text[i] == '{' || text[i] == '[' || text[i] == '(') {
+      const std::size_t end = text[i] == '"' || text[i] == '\'' ? ClosingQuote(text, i) : ClosingBracket(text, i);
+      if (end == std::string_view::npos) break;
+      i = end;
+    }
+  }
+  if (start < text.size()) fields.emplace_back(text.substr(start));  // an unclosed quote or bracket: the rest
+  return fields;
+}
+
+std::optional<std::string> UnquotedText(std::string_view field) {
+  if (field.size() < 2 || field.front() != '"' || ClosingQuote(field, 0) != field.size() - 1) return std::nullopt;
+  std::string bytes;
+  for (std::size_t i = 1; i + 1 < field.size(); ++i) {
+    if (field[i] != '\\') {
+      bytes += field[i];
+    } else if (field[i + 1] == 'x' && i + 4 < field.size() && HexDigit(field[i + 2]) >= 0 && HexDigit(field[i + 3]) >= 0) {
+      bytes += static_cast<char>(HexDigit(field[i + 2]) * 16 + HexDigit(field[i + 3]));
+      i += 3;
+    } else {
+      bytes += field[++i];
+    }
+  }
+  return bytes;
 }
 
 }  // namespace virtual_printer
