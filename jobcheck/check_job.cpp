@@ -49,6 +49,7 @@ void FindTraps(const IniDocument& job, const ReceiptPlan& plan, const JobReport&
   FindNameTraps(job, job.Text(), report.Lines, report.Converted, findings);
   FindHeaderTraps(job, report, findings);
   FindUnsentPositions(job, plan, findings);
+  FindUnreadKeys(job, plan, findings);
   FindOrderTrap(plan, findings);
   FindLineTraps(job, report.Lines, rates, findings);
   FindTotalTraps(job, report, answers, findings);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <streambuf>
@@ -105,6 +106,34 @@ TEST(JobCheckText, UnpaddedPositionsShowTheOrderOnPaperAndByNumber) {
   const CheckRun run = RunOn(Job(Positions(12, false), "38.40"), {});
   EXPECT_EQ(run.Out, kOrderTrapOutput);
   EXPECT_EQ(run.ExitCode, 1);
+}
+
+// A host that believes it sends a discount: the driver never reads RABAT, so the line goes at its full value and
+// the printer refuses the total the host worked out.
+TEST(JobCheckText, AKeyThatTheDriverNeverReadsIsNamed) {
+  const CheckRun run =
+      RunOn(Job(Section("POSITION01", "VAT=23\r\nDESCR=Chleb\r\nPRICE=3.20\r\nQUANT=2\r\nVALUE=6.40\r\nRABAT=10%\r\n"),
+                "5.76"),
+            {});
+  EXPECT_EQ(
+      run.Out,
+      "Job file: PARAGON.INI\n"
+      "Command set: new\n"
+      "Rates as the driver reads them: A 23.00, B 08.00, C 05.00, D 00.00, E **.**, F **.**, G 100.00\n"
+      "Receipt identifier: 000123\n"
+      "Run log archive: PARAGONY/LOG/000123.log\n"
+      "\n"
+      "Lines as the driver sends them:\n"
+      "  No  Section     Name   Quantity  Price  Value  VAT  Rate  Printer\n"
+      "   1  POSITION01  Chleb  2         3.20   6.40   23   A     takes it\n"
+      "Total: 5.76 (the printer refuses it: 27)\n"
+      "\n"
+      "Findings: 1 error, 1 warning\n"
+      "  error  [FOOTER] TOTAL: the total \"5.76\" is not the sum of the values as sent, 6.40: the printer refuses "
+      "the end of the receipt (27: Błędna suma całkowita)\n"
+      "  warning  [POSITION01] RABAT: never read by the driver: nothing of \"10%\" reaches the printer (of a "
+      "position it reads VAT, DESCR, PRICE, QUANT and VALUE; PTU and INDEX are kept for the host)\n");
+  EXPECT_EQ(run.ExitCode, 2);
 }
 
 // The sample job file, examples/PARAGON.INI.
@@ -289,7 +318,46 @@ std::vector<JobCase> Cases() {
        {},
        {{"error", "ends-list", "position02", ""}, {"error", "not-position", "Position03", ""}},
        2},
-      {"OtherSectionAfterThePositions", Job(Bread("POSITION01") + Section("RABAT", "X=1\r\n")), {}, {}, 0},
+      {"OtherSectionAfterThePositions",
+       Job(Bread("POSITION01") + Section("RABAT", "X=1\r\nY=2\r\n")),
+       {},
+       {{"warning", "unread-section", "RABAT", ""}},
+       1},
+      {"EmptyOtherSection", Job(Bread("POSITION01") + Section("RABAT", "; nothing\r\n")), {}, {}, 0},
+      {"KeyOfAPositionThatTheDriverNeverReads",
+       Job(Bread("POSITION01") + "RABAT=10%\r\n" + BreadWith("POSITION02", "VAT", "VAT=23\r\nDiscount=0.50"), "6.40"),
+       {},
+       {{"warning", "unread-key", "POSITION01", "RABAT"}, {"warning", "unread-key", "POSITION02", "Discount"}},
+       1},
+      {"MisspeltKeyOfAPosition",
+       Job(BreadWith("POSITION01", "DESCR", "DESCRIPTION=Chleb")),
+       {},
+       {{"error", "missing-key", "POSITION01", "DESCR"}, {"warning", "unread-key", "POSITION01", "DESCRIPTION"}},
+       2},
+      {"KeysOfThePositionInAnyLetterCaseAndTheHostsOwn",
+       Job(Section("POSITION01",
+                   "vat=23\r\nDescr=Chleb\r\nprice=3.20\r\nQuant=1\r\nvalue=3.20\r\nptu=A\r\nIndex=7\r\n")),
+       {},
+       {},
+       0},
+      {"KeysThatTheDriverNeverReadsInItsOtherSections",
+       "[HEADER]\r\nCOMMENT 1=Paragon 000123\r\nCOMMENT 2=Kasa 2\r\nstandard=\r\n" + Bread("POSITION01") +
+           "[FOOTER]\r\nTOTAL=3.20\r\nRABAT=0.00\r\n[driver test]\r\ncode=17\r\nPTU=A\r\n",
+       {},
+       {{"warning", "unread-key", "HEADER", "COMMENT 2"},
+        {"warning", "unread-key", "FOOTER", "RABAT"},
+        {"warning", "unread-key", "driver test", "PTU"}},
+       1},
+      {"KeysOfSectionsThatAreFindingsOfTheirOwn",
+       Job(Bread("POSITION01") + Section("Position02", kBread + "RABAT=1\r\n") + Section("POSITION03", "RABAT=1\r\n")),
+       {},
+       {{"error", "ends-list", "Position02", ""}, {"error", "hidden", "POSITION03", ""}},
+       2},
+      {"KeysOfARepeatedSection",
+       Job(Bread("POSITION01") + Section("position01", "RABAT=1\r\n")),
+       {},
+       {{"error", "duplicate-section", "position01", ""}},
+       2},
       {"RepeatedSection",
        Job(Bread("POSITION01") + Section("position01", "VAT=7\r\n")),
        {},
@@ -388,6 +456,23 @@ std::vector<JobCase> Cases() {
        {{"error", "vat-unknown", "POSITION01", "VAT"}},
        2},
       {"TotalNotTheSum", Job(Bread("POSITION01"), "3.30"), {}, {{"error", "total-mismatch", "FOOTER", "TOTAL"}}, 2},
+      {"RefusedDiscountLineInATotalThatAddsUpAsWritten",
+       Job(Bread("POSITION01") + Sale("POSITION02", "Rabat", "1", "-0.20", "-0.20"), "3.00"),
+       {},
+       {{"error", "printer-refuses", "POSITION02", "PRICE"}, {"error", "printer-refuses", "POSITION02", "VALUE"}},
+       2},
+      {"RefusedDiscountLineInATotalThatDoesNotAddUp",
+       Job(Bread("POSITION01") + Sale("POSITION02", "Rabat", "1", "-0.20", "-0.20"), "3.20"),
+       {},
+       {{"error", "printer-refuses", "POSITION02", "PRICE"},
+        {"error", "printer-refuses", "POSITION02", "VALUE"},
+        {"error", "total-mismatch", "FOOTER", "TOTAL"}},
+       2},
+      {"RefusedDiscountLineInTheOldCommandSet",
+       Job(Bread("POSITION01") + Sale("POSITION02", "Rabat", "1", "-0.20", "-0.20"), "3.00"),
+       {"--old"},
+       {{"error", "printer-refuses", "POSITION02", "PRICE"}, {"error", "printer-refuses", "POSITION02", "VALUE"}},
+       2},
       {"NoFooter",
        "[HEADER]\r\nCOMMENT 1=Paragon 000123\r\n" + Bread("POSITION01") + kCode,
        {},
@@ -516,6 +601,11 @@ std::vector<JobCase> Cases() {
        kRates,
        {{"error", "missing-key", "POSITION01", "QUANT"}, {"error", "printer-refuses", "POSITION01", "VALUE"}},
        2},
+      {"NoQuantInATableWithoutRates",  // the printer refuses the line for its VAT first
+       Job(Sale("POSITION01", "Chleb", "")),
+       {"--rates", "-", "-", "-", "-", "-", "-", "-"},
+       {{"error", "vat-unknown", "POSITION01", "VAT"}, {"error", "missing-key", "POSITION01", "QUANT"}},
+       2},
       {"NoCode",
        "[HEADER]\r\nCOMMENT 1=Paragon 000123\r\n" + Sale("POSITION01", "Chleb") + "[FOOTER]\r\nTOTAL=3.20\r\n",
        kRates,
@@ -564,6 +654,15 @@ TEST_P(JobCheckCases, FindingsAndExitCode) {
   for (const Json& finding : report["findings"].items) {
     found.push_back(finding["kind"].text + " " + finding["code"].text + " [" + finding["section"].text + "] " +
                     finding["key"].text);
+    // A refusal by the printer says so alike in the JSON (its error number) and in the text (the number and its
+    // words in parentheses); an error without one is a receipt that prints, but wrong.
+    const bool refusal = finding["printerError"].type != Json::Type::Null;
+    const bool told = std::regex_search(finding["message"].text, std::regex("\\([0-9]+: "));
+    EXPECT_EQ(refusal, told) << finding["message"].text;
+    if (refusal) {
+      EXPECT_EQ(finding["kind"].text, "error");
+      EXPECT_THAT(finding["message"].text, HasSubstr("(" + std::to_string(finding["printerError"].number) + ": "));
+    }
   }
   std::vector<std::string> expected;
   for (const Expected& e : c.findings) expected.push_back(e.kind + " " + e.code + " [" + e.section + "] " + e.key);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "command/thermal_func.h"
@@ -79,11 +80,18 @@ std::vector<RefusedKey> RefusedKeysOf(const CheckedLine& line, const std::array<
   return refused;
 }
 
-// The value a line states, in hundredths, when it is an amount the running sum can still take.
-std::optional<std::int64_t> StatedHundredths(const std::string& value, std::int64_t sumSoFar) {
-  const std::optional<virtual_printer::Decimal> number = virtual_printer::ParseDecimal(value);
+// The value a line states, in hundredths, when it is an amount (a minus before it, as a host writes a discount,
+// included) that the running sum can still take.
+std::optional<std::int64_t> StatedHundredths(std::string_view value, std::int64_t sumSoFar) {
+  const bool negative = value.starts_with('-');
+  const std::optional<virtual_printer::Decimal> number = virtual_printer::ParseDecimal(value.substr(negative ? 1 : 0));
   const std::optional<std::int64_t> hundredths = number ? virtual_printer::ExactHundredths(*number) : std::nullopt;
-  if (!hundredths || *hundredths > std::numeric_limits<std::int64_t>::max() - sumSoFar) return std::nullopt;
+  if (!hundredths) return std::nullopt;
+  if (negative) {
+    if (sumSoFar < std::numeric_limits<std::int64_t>::min() + *hundredths) return std::nullopt;
+    return -*hundredths;
+  }
+  if (*hundredths > std::numeric_limits<std::int64_t>::max() - sumSoFar) return std::nullopt;
   return hundredths;
 }
 
@@ -101,12 +109,15 @@ void RestoreWithRefusedLine(virtual_printer::VirtualPrinter& printer, const Chec
   printer.RestoreReceipt(true, std::move(taken));
 }
 
-// After a refused line the printer must expect the next number and hold the line's value for the total: a
-// stand-in line of that value does it at once; a value that is no amount counts as 0; without a usable slot the
-// receipt is restored.
+// After a refused line the printer must expect the next number and hold the line's value as written for the total,
+// so that the total is judged on the lines as the host wrote them: a stand-in line of that value does it at once;
+// a value that is no amount counts as 0; without a usable slot, or for a value below 0, which no line the printer
+// takes has, the receipt is restored.
 void TakeRefusedLine(virtual_printer::VirtualPrinter& printer, const CheckedLine& line,
                      std::optional<char> usableLetter, bool& everyValueCounted) {
-  if (!usableLetter) return RestoreWithRefusedLine(printer, line, everyValueCounted);
+  if (!usableLetter || line.Planned.Value.starts_with('-')) {
+    return RestoreWithRefusedLine(printer, line, everyValueCounted);
+  }
   if (TakeStandIn(printer, line.Planned.Number, *usableLetter, line.Planned.Value)) return;
   everyValueCounted = false;
   if (!TakeStandIn(printer, line.Planned.Number, *usableLetter, "0")) {

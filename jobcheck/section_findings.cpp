@@ -8,13 +8,12 @@
 #include <string_view>
 
 #include "jobcheck/finding_text.h"
+#include "jobfile/job_keys.h"
 #include "platform/cp1250.h"
 #include "platform/name_compare.h"
 #include "platform/sorted_text_list.h"
 
 namespace {
-
-const std::string kPositionPrefix = "POSITION";
 
 Finding RepeatedKey(const std::string& section, const std::string& key, const std::string& counted,
                     const std::string& ignored) {
@@ -30,8 +29,8 @@ Finding RepeatedKey(const std::string& section, const std::string& key, const st
 
 // A name that reads "POSITION" at its start when letter case is ignored.
 bool NamedLikePosition(const std::string& section) {
-  return section.size() >= kPositionPrefix.size() &&
-         SameName(std::string_view(section).substr(0, kPositionPrefix.size()), kPositionPrefix);
+  const std::string_view prefix = kPositionPrefix;
+  return section.size() >= prefix.size() && SameName(std::string_view(section).substr(0, prefix.size()), prefix);
 }
 
 std::string NameList(const std::vector<std::string>& sections) {
@@ -57,7 +56,8 @@ Finding ListEnd(const ReceiptPlan& plan) {
 // The number of a position's section without its leading zeros; nothing when the name has no digits alone after
 // "POSITION".
 std::optional<std::string> NumberOf(const std::string& section) {
-  const std::string_view digits = std::string_view(section).substr(std::min(section.size(), kPositionPrefix.size()));
+  const std::string_view digits =
+      std::string_view(section).substr(std::min(section.size(), std::string_view(kPositionPrefix).size()));
   if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
   }
@@ -105,6 +105,55 @@ std::string OrderText(const std::vector<NumberedSection>& sections) {
     begin = end;
   }
   return text;
+}
+
+// Names joined as a sentence lists them: "A", "A and B", "A, B and C".
+std::string Listed(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  }
+  return text;
+}
+
+// The keys the driver reads of a section ("POSITION" for the positions), as a sentence lists them.
+std::string KeysReadOf(std::string_view section) {
+  std::vector<std::string> names;
+  for (const JobKey& key : kJobKeys) {
+    if (SameName(key.Section, section)) names.emplace_back(key.Name);
+  }
+  return Listed(names);
+}
+
+// The sections the driver reads, as a sentence lists them.
+std::string SectionsRead() {
+  std::vector<std::string> sections;
+  for (const JobKey& key : kJobKeys) {
+    const std::string section =
+        std::string_view(key.Section) == kPositionPrefix ? "the POSITION sections" : std::string(key.Section);
+    if (std::find(sections.begin(), sections.end(), section) == sections.end()) sections.push_back(section);
+  }
+  return Listed(sections);
+}
+
+bool ReadByTheDriver(std::string_view section, std::string_view key) {
+  return std::any_of(kJobKeys.begin(), kJobKeys.end(),
+                     [&](const JobKey& read) { return SameName(read.Section, section) && SameName(read.Name, key); });
+}
+
+bool HostKeyOfAPosition(std::string_view key) {
+  return std::any_of(kHostPositionKeys.begin(), kHostPositionKeys.end(),
+                     [&](const char* hostKey) { return SameName(hostKey, key); });
+}
+
+// A key of a printed position or of a section the driver reads, which the driver does not read.
+Finding UnreadKey(const std::string& section, bool position, const IniLine& line) {
+  const std::string keys = position ? "of a position it reads " + KeysReadOf(kPositionPrefix) + "; " +
+                                          Listed({kHostPositionKeys.begin(), kHostPositionKeys.end()}) +
+                                          " are kept for the host"
+                                    : "of " + section + " it reads " + KeysReadOf(section);
+  return Found(FindingKind::Warning, "unread-key", section, std::string(line.Key),
+               "never read by the driver: nothing of " + Quoted(line.Value) + " reaches the printer (" + keys + ")");
 }
 
 }  // namespace
@@ -174,4 +223,35 @@ void FindOrderTrap(const ReceiptPlan& plan, std::vector<Finding>& findings) {
                            "positions are printed in the order of their names, not of their numbers: printed " +
                                OrderText(printed) + "; by number " + OrderText(byNumber) +
                                ". Number them with zero-padded numbers of equal width (POSITION001, POSITION002, …)"));
+}
+
+void FindUnreadKeys(const IniDocument& job, const ReceiptPlan& plan, std::vector<Finding>& findings) {
+  const auto printed = [&plan](std::string_view section) {
+    return std::any_of(plan.Lines.begin(), plan.Lines.end(),
+                       [section](const PlannedLine& line) { return SameName(line.Section, section); });
+  };
+  // A section named like a position and not printed, and one that ends the list of positions, are findings of
+  // their own.
+  const bool listEndTold = !plan.EndedBy.empty() && (!plan.Hidden.empty() || NamedLikePosition(plan.EndedBy));
+  std::vector<std::pair<std::string, std::vector<std::string>>> unreadSections;
+  job.VisitLines([&](const IniLine& line) {
+    if (line.Kind != IniLineKind::Key || !line.FirstOfItsName) return;
+    const std::string section(line.Section);
+    if (printed(section)) {
+      const bool read = ReadByTheDriver(kPositionPrefix, line.Key) || HostKeyOfAPosition(line.Key);
+      if (!read) findings.push_back(UnreadKey(section, true, line));
+    } else if (NamedLikePosition(section) || (listEndTold && SameName(section, plan.EndedBy))) {
+      return;
+    } else if (!KeysReadOf(section).empty()) {
+      if (!ReadByTheDriver(section, line.Key)) findings.push_back(UnreadKey(section, false, line));
+    } else {
+      if (unreadSections.empty() || unreadSections.back().first != section) unreadSections.push_back({section, {}});
+      unreadSections.back().second.push_back(Utf8FromCp1250(line.Key));
+    }
+  });
+  for (const auto& [section, keys] : unreadSections) {
+    findings.push_back(Found(FindingKind::Warning, "unread-section", section, "",
+                             "never read by the driver: nothing of its keys " + Listed(keys) +
+                                 " reaches the printer (it reads " + SectionsRead() + ")"));
+  }
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "jobfile/job_keys.h"
 #include "platform/name_compare.h"
 
 namespace {
@@ -53,9 +54,13 @@ std::string ReceiptIdOf(std::string_view comment) {
   return TrimControls(comment.substr(7, 15));
 }
 
-std::string ReadReceiptId(const IniReader& job) { return ReceiptIdOf(job.ReadValue("HEADER", "COMMENT 1", "")); }
+std::string ReadReceiptId(const IniReader& job) {
+  return ReceiptIdOf(job.ReadValue(kReceiptIdKey.Section, kReceiptIdKey.Name, ""));
+}
 
-std::string ReadTotal(const IniReader& job) { return TrimAmount(job.ReadValue("FOOTER", "TOTAL", "0")); }
+std::string ReadTotal(const IniReader& job) {
+  return TrimAmount(job.ReadValue(kTotalKey.Section, kTotalKey.Name, "0"));
+}
 
 std::string ArchiveFileName(const std::string& identifier) {
   std::string name = identifier;
