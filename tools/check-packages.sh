@@ -5,7 +5,8 @@
 # and fiscal-printer and no printer library, so alone they do not start (the loader's exit code 127, no file
 # written); the virtual printer package keeps its library in a folder that neither the system's loader nor the
 # driver's RUNPATH searches, so the driver prints on it only with that folder on LD_LIBRARY_PATH; its
-# fiscal-job-check checks the sample. Each .deb passes lintian without errors.
+# fiscal-job-check checks the sample. Each .deb carries the manual pages of its programs and passes lintian without
+# errors and without a program lacking its manual page.
 # Windows: fiscal-driver.exe and fiscal-printer.exe at the top, the virtual printer's DLL and the tools only in
 # virtual-printer/.
 # Each package carries the documentation as the source tree has it: README.md and ARCHITECTURE.md with doc/ beside them.
@@ -131,13 +132,22 @@ cmake --install "$build" --component virtual_printer --prefix "$scratch/install-
 check_pair "cmake --install (components driver, virtual_printer)" "$scratch/install-driver" "$scratch/install-printer" \
   /usr/local
 
+declare -A manual_pages=([${driver_deb[0]}]="fiscal-driver fiscal-printer"
+  [${printer_deb[0]}]="fiscal-job-check virtual-printer")
 for deb in "${driver_deb[0]}" "${printer_deb[0]}"; do
   listing=$(dpkg-deb -c "$deb")
   for file in copyright changelog.gz; do
     grep -q "/usr/share/doc/$(dpkg-deb -f "$deb" Package)/$file\$" <<<"$listing" || fail "$deb: no $file"
   done
+  for program in ${manual_pages[$deb]}; do
+    grep -q " \./usr/share/man/man1/$program\.1\.gz\$" <<<"$listing" || fail "$deb: no manual page of $program"
+  done
   control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t)
   if grep -qx './triggers' <<<"$control"; then fail "$deb: runs a trigger (ldconfig)"; fi
   echo "== lintian ${deb##*/}"
-  lintian --fail-on error "$deb" || fail "$deb: lintian found errors"
+  code=0
+  findings=$(lintian --fail-on error "$deb") || code=$?
+  [ -z "$findings" ] || echo "$findings"
+  [ $code -eq 0 ] || fail "$deb: lintian found errors"
+  if grep -q 'no-manual-page' <<<"$findings"; then fail "$deb: a program without its manual page"; fi
 done
