@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The documents hold what is true. Every link between them, and to the files they name, resolves (a #part to a
-# heading of its document). Given a build, what they show of the programs is what the programs print: the
+# heading of its document), and their Markdown keeps the project's rules (mdl, Debian's ruby-mdl, set up by
+# .mdlrc: mdl's rules and tools/markdown-rules.rb, such as no list item folded into a paragraph). Given a build, what they show of the programs is what the programs print: the
 # checker's report of the sample, the STATUS.INI of the sample printed on a factory virtual printer and its
 # receipt on the roll, `fiscal-printer status --json` of a printer holding a receipt open, and its resolve line.
 #   tools/check-docs.sh [BUILD_DIR]     (BUILD_DIR relative to the source tree; without it, the links only)
@@ -46,6 +47,14 @@ for document in "${documents[@]}"; do
   done < <(links "$document")
 done
 echo "links: ${#documents[@]} documents checked"
+
+if ! command -v mdl >/dev/null; then
+  fail "mdl not found: install the Debian package ruby-mdl (tools/install-build-deps.sh --ci installs it)"
+elif mdl "${documents[@]}"; then
+  echo "markdown: ${#documents[@]} documents as .mdlrc has them"
+else
+  fail "the documents above break the Markdown rules of .mdlrc"
+fi
 
 build=${1:-}
 if [ -z "$build" ]; then
