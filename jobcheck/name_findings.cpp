@@ -25,17 +25,19 @@ Finding IsoName(const CheckedLine& line, std::string_view printed) {
                    "receipt shows \"" + virtual_printer::MazoviaToUtf8(line.Name) + "\"");
 }
 
-// Each character with what the paper shows in its place: "„" (printed as "?").
+// The characters go to the printer as their Windows-1250 bytes; what a printer prints for such a byte is its own,
+// and only the virtual printer's "?" is known here.
 Finding Unprintable(const CheckedLine& line, const std::string& unconverted) {
   std::string characters;
   for (const char c : unconverted) {
     if (!characters.empty()) characters += ", ";
-    characters +=
-        Quoted(std::string_view(&c, 1)) + " (printed as \"" + virtual_printer::MazoviaToUtf8(std::string(1, c)) + "\")";
+    characters += Quoted(std::string_view(&c, 1));
   }
   return Found(FindingKind::Error, "unprintable", line.Planned.Section, "DESCR",
-               "the printer's code page has no place for " + characters + ": the fiscal receipt shows \"" +
-                   virtual_printer::MazoviaToUtf8(line.Name) + "\"");
+               "the printer's code page has no place for " + characters +
+                   ": they go to the printer as their Windows-1250 bytes, and what it prints for them is its own "
+                   "(the virtual printer prints \"" +
+                   virtual_printer::MazoviaToUtf8(line.Name) + "\")");
 }
 
 }  // namespace
