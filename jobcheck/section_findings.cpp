@@ -226,10 +226,8 @@ void FindOrderTrap(const ReceiptPlan& plan, std::vector<Finding>& findings) {
 }
 
 void FindUnreadKeys(const IniDocument& job, const ReceiptPlan& plan, std::vector<Finding>& findings) {
-  const auto printed = [&plan](std::string_view section) {
-    return std::any_of(plan.Lines.begin(), plan.Lines.end(),
-                       [section](const PlannedLine& line) { return SameName(line.Section, section); });
-  };
+  std::set<std::string> printed;  // by NameSortKey, as sections are told apart
+  for (const PlannedLine& line : plan.Lines) printed.insert(NameSortKey(line.Section));
   // A section named like a position and not printed, and one that ends the list of positions, are findings of
   // their own.
   const bool listEndTold = !plan.EndedBy.empty() && (!plan.Hidden.empty() || NamedLikePosition(plan.EndedBy));
@@ -237,7 +235,7 @@ void FindUnreadKeys(const IniDocument& job, const ReceiptPlan& plan, std::vector
   job.VisitLines([&](const IniLine& line) {
     if (line.Kind != IniLineKind::Key || !line.FirstOfItsName) return;
     const std::string section(line.Section);
-    if (printed(section)) {
+    if (printed.count(NameSortKey(section)) > 0) {
       const bool read = ReadByTheDriver(kPositionPrefix, line.Key) || HostKeyOfAPosition(line.Key);
       if (!read) findings.push_back(UnreadKey(section, true, line));
     } else if (NamedLikePosition(section) || (listEndTold && SameName(section, plan.EndedBy))) {
