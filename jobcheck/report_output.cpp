@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "jobcheck/finding_text.h"
-#include "util/json_writer.h"
 #include "platform/cp1250.h"
+#include "util/json_writer.h"
 #include "virtual_printer/paper_roll.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "printertool/status_command.h"
 
-#include "util/json_writer.h"
 #include "platform/cp1250.h"
 #include "printertool/printer_reading.h"
 #include "printertool/printer_tool.h"
 #include "status/error_messages.h"
+#include "util/json_writer.h"
 
 namespace {
 

@@ -226,7 +226,8 @@ std::optional<std::string> UnquotedText(std::string_view field) {
   for (std::size_t i = 1; i + 1 < field.size(); ++i) {
     if (field[i] != '\\') {
       bytes += field[i];
-    } else if (field[i + 1] == 'x' && i + 4 < field.size() && HexDigit(field[i + 2]) >= 0 && HexDigit(field[i + 3]) >= 0) {
+    } else if (field[i + 1] == 'x' && i + 4 < field.size() && HexDigit(field[i + 2]) >= 0 &&
+               HexDigit(field[i + 3]) >= 0) {
       bytes += static_cast<char>(HexDigit(field[i + 2]) * 16 + HexDigit(field[i + 3]));
       i += 3;
     } else {

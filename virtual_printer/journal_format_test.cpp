@@ -100,9 +100,9 @@ TEST(JournalFormat, AKilledCallHasNoResultAndOtherLinesAreNoCalls) {
   EXPECT_EQ(killed->entry, "LBTRSLN");
   EXPECT_EQ(killed->arguments, R"({1, 0, "a(", 0})");
   EXPECT_EQ(killed->result, std::nullopt);
-  for (const char* line : {"", "Port_Close", "Port_Close()", "Port_Close() =", "Port_Close() = x", "Port_Close() = 0 x",
-                           R"(LBTRSLN({1, 0, "cut short)", "Port_Close() = 0 [timeout callback -> x]",
-                           "LBTRSLN({1) = 0"}) {
+  for (const char* line :
+       {"", "Port_Close", "Port_Close()", "Port_Close() =", "Port_Close() = x", "Port_Close() = 0 x",
+        R"(LBTRSLN({1, 0, "cut short)", "Port_Close() = 0 [timeout callback -> x]", "LBTRSLN({1) = 0"}) {
     EXPECT_EQ(ParseJournalLine(line), std::nullopt) << line;
   }
 }

@@ -247,7 +247,6 @@ std::string Problem(const CLI::App& app, const CLI::ParseError& error) {
   return unparsed.empty() ? "a command is missing" : error.what();
 }
 
-
 int Run(const std::vector<std::string>& commandLine, const std::filesystem::path& stateFolder, std::istream& input,
         std::ostream& out, std::ostream& errors) {
   CLI::App app("Looks at and changes the virtual printer that the bundled printer library remembers per port.",
