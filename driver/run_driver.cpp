@@ -85,7 +85,7 @@ void FinishBrokenRun(Run& run, const FileError& error) {
     } else if (printer == nullptr) {
       TStatusIni status;
       const TParagonIni paragon;
-      WriteFileFailureReport(status, paragon, error.FileName(), receipt, false);
+      WriteFileFailureReport(status, paragon, error.FileName(), {receipt, TReceiptCause::File, false, ""}, false);
     }
     if (run.portOpen && receipt == TReceiptState::Unknown && !TimeoutAbort) printer->CancelReceipt();
   } catch (const FileError&) {

@@ -30,8 +30,17 @@ void Describe(CLI::App& app, Arguments& arguments) {
   app.add_subcommand("cancel-open", "Cancel the receipt the printer holds open, if it holds one")
       ->callback([&arguments] { arguments.command = CancelOpen; });
   auto* resolve = app.add_subcommand(
-      "resolve", "For a STATUS.INI that says STATE=UNKNOWN: cancel the receipt left open and make it NOT PRINTED");
+      "resolve",
+      "For a STATUS.INI that says STATE=UNKNOWN: cancel the receipt left open, or tell that its end never left the "
+      "till, and make it NOT PRINTED; else tell a person what to look for on the paper");
   resolve->add_option("DIR", arguments.options.directory, "The receipt's working directory")->capture_default_str();
+  auto* printed = resolve->add_flag_callback(
+      "--printed", [&arguments] { arguments.options.verdict = Verdict::Printed; },
+      "A person found this receipt on the paper, printed to its end with its total: record STATE=PRINTED");
+  auto* notPrinted = resolve->add_flag_callback(
+      "--not-printed", [&arguments] { arguments.options.verdict = Verdict::NotPrinted; },
+      "A person found that this receipt is not on the paper: record STATE=NOT PRINTED");
+  printed->excludes(notPrinted);
   resolve->callback([&arguments] { arguments.command = Resolve; });
   app.footer(
       "Exit code: 0 ready / nothing open / resolved or nothing to resolve; 1 not ready / a receipt still open / "
@@ -53,5 +62,6 @@ int RunPrinterTool(const std::vector<std::string>& arguments, std::ostream& out,
     errors << "fiscal-printer: " << error.what() << "\nRun with --help for more information.\n";
     return kToolWrongUse;
   }
+  parsed.options.portGiven = app.count("--port") > 0;
   return parsed.command(parsed.options, out, errors);
 }

@@ -15,6 +15,12 @@ enum class Clearing {
   NoAnswer      // the port, the status query or the question after the cancel failed
 };
 
+// Whether the printer holds a receipt open, as far as it answered.
+enum class OpenReceipt { None, Open, NoAnswer };
+
+// Opens the session and asks whether a receipt is open; what went wrong goes to errors.
+OpenReceipt AskForOpenReceipt(PrinterSession& session, std::ostream& errors);
+
 // Opens the session, asks whether a receipt is open and cancels it; what went wrong goes to errors.
 Clearing ClearOpenReceipt(PrinterSession& session, std::ostream& errors);
 

@@ -42,13 +42,16 @@ std::map<std::string, std::string> Snapshot(const std::string& directory) {
 TEST_F(HostContractTest, ATimeoutLeavesTheReceiptUnknownOnceTheHeaderIsOut) {
   struct Case {
     std::string script;
-    std::string receipt;
+    ExpectedReceipt receipt;
   };
   const Case cases[] = {
-      {"timeout Port_Open 1\n", kNotPrinted}, {"timeout GetStatus_Printer 1\n", kNotPrinted},
-      {"timeout LBFSTRQ 1\n", kNotPrinted},   {"timeout LBTRSHDR 1\n", kUnknown},
-      {"timeout LBTRSLN 2\n", kUnknown},      {"timeout LBTRXEND1 1\n", kUnknown},
-      {"timeout LBTRXEND1 1 0\n", kUnknown},  // an answer given after a timeout is not relied on
+      {"timeout Port_Open 1\n", kNotPrinted},
+      {"timeout GetStatus_Printer 1\n", kNotPrinted},
+      {"timeout LBFSTRQ 1\n", kNotPrinted},
+      {"timeout LBTRSHDR 1\n", kUnknown},
+      {"timeout LBTRSLN 2\n", kUnknown},
+      {"timeout LBTRXEND1 1\n", kUnknown.AfterEnd()},
+      {"timeout LBTRXEND1 1 0\n", kUnknown.AfterEnd()},  // an answer given after a timeout is not relied on
   };
   for (const Case& c : cases) {
     const DriverRun run = fixture.Run({}, kRates + c.script);
@@ -67,7 +70,7 @@ TEST_F(HostContractTest, ARunKilledAtAnyCommandLeavesWhatThePrinterHas) {
       {"kill LBFSTRQ 1\n", UnfinishedStatus(kNotPrinted)},
       {"kill LBTRSHDR 1\n", UnfinishedStatus(kUnknown)},
       {"kill LBTRSLN 2\n", UnfinishedStatus(kUnknown)},
-      {"kill LBTRXEND1 1\n", UnfinishedStatus(kUnknown)},
+      {"kill LBTRXEND1 1\n", UnfinishedStatus(kUnknown.AfterEnd())},
       {"kill LBERNRQ 1\n", UnfinishedStatus(kPrinted)},  // the first command after the end
       {"kill Port_Close 1\n", Status(kPrinted, "NONE", "Operacja poprawna", 0)},
       {"fail LBTRSLN 2 -25 18\nkill LBTREXITCAN 1\n",
@@ -84,21 +87,20 @@ TEST_F(HostContractTest, ARunKilledAtAnyCommandLeavesWhatThePrinterHas) {
 TEST_F(HostContractTest, AFailedHeaderIsNotPrintedOnlyWhenTheCodeSaysItNeverRan) {
   struct Case {
     std::string script;
-    std::string receipt;
+    ExpectedReceipt receipt;
   };
   const Case cases[] = {
-      {"fail LBTRSHDR 1 -25\n", kNotPrinted},  // the printer refused it
-      {"fail LBTRSHDR 1 -27\n", kNotPrinted},  // the printer did not know it
-      {"fail LBTRSHDR 1 -10\n", kNotPrinted},  // the library never sent it
-      {"fail LBTRSHDR 1 -61\n", kNotPrinted},  // nor with a parameter error
-      {"fail LBTRSHDR 1 -21\n", kUnknown},     // the answer was lost: the printer may hold it, the cancel found none
+      {"fail LBTRSHDR 1 -25\n", kNotPrinted.AfterHeader()},  // the printer refused it
+      {"fail LBTRSHDR 1 -27\n", kNotPrinted.AfterHeader()},  // the printer did not know it
+      {"fail LBTRSHDR 1 -10\n", kNotPrinted.AfterHeader()},  // the library never sent it
+      {"fail LBTRSHDR 1 -61\n", kNotPrinted.AfterHeader()},  // nor with a parameter error
+      {"fail LBTRSHDR 1 -21\n", kUnknown},  // the answer was lost: the printer may hold it, the cancel found none
       {"fail LBTRSHDR 1 -2\n", kUnknown},
-      {"lose LBTRSHDR 1\n", kNotPrinted},  // the printer opened it, and the cancel took it back
+      {"lose LBTRSHDR 1\n", kNotPrinted.AfterHeader()},  // the printer opened it, and the cancel took it back
   };
   for (const Case& c : cases) {
     fixture.Run({}, kRates + c.script);
-    EXPECT_THAT(fixture.Get("STATUS.INI"), ::testing::EndsWith("STATE=" + c.receipt + "\r\nCAUSE=LIBRARY\r\n"))
-        << c.script;
+    EXPECT_THAT(fixture.Get("STATUS.INI"), ::testing::EndsWith(ReceiptSection(c.receipt, "LIBRARY"))) << c.script;
   }
 }
 
