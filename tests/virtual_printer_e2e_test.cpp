@@ -91,6 +91,9 @@ TEST_F(RememberingPrinterTest, EachSituationAHostMustHandle) {
       {"rejected line",
        {"fault", "LBTRSLN", "--call", "2", "--reject", "18"},
        Status(kNotPrinted.AfterHeader(), "REFUSED", W("Błędne oznaczenie stawki PTU"), 18)},
+      {"timeout at the header",  // nothing opened: fiscal-printer resolve makes it NOT PRINTED
+       {"fault", "LBTRSHDR", "--timeout"},
+       Status(kUnknown, "NO ANSWER", noAnswer, 100)},
       {"timeout at the end",
        {"fault", "LBTRXEND1", "--timeout"},
        Status(kUnknown.AfterEnd(), "NO ANSWER", noAnswer, 100)},
