@@ -123,7 +123,7 @@ const char* ResolutionText(TResolution resolution) {
   return "PERSON";
 }
 
-void WriteReport(TIniFile& status, const TIniFile& paragon, const TErrorDescr& report, TReceiptStatus receipt,
+void WriteReport(TIniFile& status, const TIniFile& paragon, const TErrorDescr& report, const TReceiptStatus& receipt,
                  bool codeAddedByRunStart) {
   TIniFile::Update update(status);
   PutReport(status, paragon, report, codeAddedByRunStart);
@@ -147,7 +147,7 @@ bool WriteRunStart(TIniFile& status, const TIniFile& paragon) {
   return codeAdded;
 }
 
-void WriteReceipt(TIniFile& status, TReceiptStatus receipt) {
+void WriteReceipt(TIniFile& status, const TReceiptStatus& receipt) {
   Write(status, kStateKey, ReceiptStateText(receipt.State));
   Write(status, kCauseKey, ReceiptCauseText(receipt.Cause));
   Write(status, kEndKey, EndSentText(receipt.EndSent));

@@ -76,7 +76,7 @@ const char* ResolutionText(TResolution resolution);
 // copied from the job file's [DRIVER TEST], then [RECEIPT] STATE, CAUSE and END. With codeAddedByRunStart (the first
 // report of a run whose first write added CODE), that CODE line is taken out first, so that the report places
 // CODE after INTERNAL ERROR exactly as in a file that had no CODE.
-void WriteReport(TIniFile& status, const TIniFile& paragon, const TErrorDescr& report, TReceiptStatus receipt,
+void WriteReport(TIniFile& status, const TIniFile& paragon, const TErrorDescr& report, const TReceiptStatus& receipt,
                  bool codeAddedByRunStart);
 
 // Writes VERSION: the program version string.
@@ -90,7 +90,7 @@ bool WriteRunStart(TIniFile& status, const TIniFile& paragon);
 
 // Writes [RECEIPT] STATE, CAUSE, END and PORT (removed when receipt.Port is empty); removes RESOLVED, which belongs
 // to an earlier receipt.
-void WriteReceipt(TIniFile& status, TReceiptStatus receipt);
+void WriteReceipt(TIniFile& status, const TReceiptStatus& receipt);
 
 // Replaces the file once with [RECEIPT] STATE and RESOLVED written and every other key as it was: the settling of
 // an UNKNOWN receipt (throws FileError).
