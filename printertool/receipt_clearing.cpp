@@ -13,7 +13,7 @@ Clearing ClearOpenReceipt(PrinterSession& session, std::ostream& errors) {
   if (!failure) failure = session.ReadCashRegisterStatus(before);
   if (failure) {
     errors << "fiscal-printer: cannot ask the printer: " << DescribeFailure(*failure) << '\n';
-    return Clearing::NoAnswer;
+    return failure->Busy ? Clearing::Busy : Clearing::NoAnswer;
   }
   if (!HasOpenTransaction(before)) return Clearing::NothingOpen;
   // What the cancel itself answered is not final: the printer is asked again.
@@ -43,6 +43,8 @@ int CancelOpen(const PrinterToolOptions& options, std::ostream& out, std::ostrea
       return kToolDone;
     case Clearing::StillOpen:
       return kToolNotDone;
+    case Clearing::Busy:
+      return kToolPrinterBusy;
     case Clearing::NoAnswer:
       break;
   }

@@ -12,7 +12,8 @@ enum class Clearing {
   NothingOpen,  // the printer holds no open receipt; nothing was sent
   Cancelled,    // it held one, took the cancel, and holds none now
   StillOpen,    // it still holds one after the cancel
-  NoAnswer      // the port, the status query or the question after the cancel failed
+  NoAnswer,     // the port, the status query or the question after the cancel failed
+  Busy          // a run is working on the printer: the port was not opened
 };
 
 // Opens the session, asks whether a receipt is open and cancels it; what went wrong goes to errors.

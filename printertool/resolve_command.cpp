@@ -47,6 +47,8 @@ int ResolveHere(const PrinterToolOptions& options, std::ostream& out, std::ostre
     case Clearing::NoAnswer:
       errors << "fiscal-printer: STATE stays UNKNOWN\n";
       return kToolNoPrinter;
+    case Clearing::Busy:
+      return kToolPrinterBusy;
     case Clearing::Cancelled:
       break;
   }
