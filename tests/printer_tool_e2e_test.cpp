@@ -87,6 +87,7 @@ TEST_F(PrinterToolTest, StatusOfAPrinterWithAReceiptOpenAsOneJsonDocument) {
   EXPECT_EQ(run.Stdout,
             "{\n"
             "  \"port\": \"COM1\",\n"
+            "  \"busy\": false,\n"
             "  \"reachable\": true,\n"
             "  \"ready\": false,\n"
             "  \"online\": true,\n"
