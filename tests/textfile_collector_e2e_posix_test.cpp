@@ -204,15 +204,20 @@ std::optional<double> ValueOf(const std::vector<Sample>& samples, const std::str
   return std::nullopt;
 }
 
-// What promtool check metrics says of the file: empty when it finds nothing.
-std::string PromtoolFindings(const std::string& promtool, const std::string& file) {
-  const std::string command = "'" + promtool + "' check metrics < '" + file + "' 2>&1; echo \"exit $?\"";
+// The output of a shell command line and its exit code, as "exit N" on the last line.
+std::string Shell(const std::string& command) {
   std::string output;
-  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+  if (std::FILE* pipe = ::popen((command + " 2>&1; echo \"exit $?\"").c_str(), "r")) {
     char buffer[4096];
     for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
     ::pclose(pipe);
   }
+  return output;
+}
+
+// What promtool check metrics says of the file: empty when it finds nothing.
+std::string PromtoolFindings(const std::string& promtool, const std::string& file) {
+  const std::string output = Shell("'" + promtool + "' check metrics < '" + file + "'");
   return output == "exit 0\n" ? "" : output;
 }
 
@@ -298,6 +303,17 @@ TEST_F(TextfileCollectorTest, NodeExporterServesThePrintersStateInEveryCaseAndPr
       }
     }
   }
+}
+
+// The alerts the host guide offers: valid rules, and each fires as its name says on series as node_exporter serves
+// them (a busy printer's series go stale in between), by promtool's own rule tests.
+TEST_F(TextfileCollectorTest, TheExampleAlertRulesAreValidAndFireAsTheirNamesSay) {
+  const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path();
+  const std::string rules = (source / "examples" / "fiscal-printer-alerts.yml").string();
+  const std::string cases = (source / "tests" / "fiscal-printer-alerts.test.yml").string();
+  if (!std::filesystem::exists(rules)) GTEST_SKIP() << "the source tree is not reachable from here";
+  EXPECT_THAT(Shell("'" + promtool + "' check rules '" + rules + "'"), HasSubstr("SUCCESS: 5 rules found\nexit 0\n"));
+  EXPECT_THAT(Shell("'" + promtool + "' test rules '" + cases + "'"), HasSubstr("SUCCESS\nexit 0\n"));
 }
 
 }  // namespace
