@@ -1,7 +1,5 @@
 #include "platform/printer_turn.h"
 
-#include <cstdio>
-#include <optional>
 #include <thread>
 
 #include "platform/platform_error.h"
@@ -15,9 +13,9 @@ constexpr std::chrono::milliseconds kPoll{5};
 // Past this, a stem is cut and made unique by a hash of the whole name.
 constexpr std::size_t kLongestStem = 100;
 
-bool Kept(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
-}
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+bool Kept(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'; }
 
 // FNV-1a: a stable hash for names too long to keep whole.
 std::uint64_t Hash(const std::string& text) {
@@ -44,15 +42,14 @@ std::string TurnFileStem(const std::string& portName) {
     if (Kept(c)) {
       stem.push_back(static_cast<char>(c));
     } else {
-      char escaped[4];
-      std::snprintf(escaped, sizeof escaped, "_%02X", c);
-      stem += escaped;
+      stem += {'_', kHexDigits[c >> 4], kHexDigits[c & 0xF]};
     }
   }
   if (stem.size() <= kLongestStem) return stem;
-  char hash[20];
-  std::snprintf(hash, sizeof hash, "_%016llX", static_cast<unsigned long long>(Hash(stem)));
-  return stem.substr(0, kLongestStem - 17) + hash;
+  const std::uint64_t whole = Hash(stem);
+  std::string hash = "_";
+  for (int shift = 60; shift >= 0; shift -= 4) hash.push_back(kHexDigits[(whole >> shift) & 0xF]);
+  return stem.substr(0, kLongestStem - hash.size()) + hash;
 }
 
 struct RunTurn::Files {

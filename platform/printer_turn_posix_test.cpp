@@ -1,7 +1,6 @@
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -28,9 +27,7 @@ class PrinterTurnFilesTest : public ::testing::Test {
 
 TEST_F(PrinterTurnFilesTest, LockFilesAreMadeForEveryUserWhateverTheUmask) {
   const mode_t previous = ::umask(077);
-  {
-    const RunTurn run("COM7", seconds(5));
-  }
+  { const RunTurn run("COM7", seconds(5)); }
   ::umask(previous);
   for (const char* name : {"fiscal-driver-COM7.run", "fiscal-driver-COM7.probe"}) {
     struct stat st {};

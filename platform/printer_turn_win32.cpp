@@ -16,9 +16,7 @@ namespace {
   throw FileError(path, "cannot use the printer's lock " + path + ": " + reason);
 }
 
-[[noreturn]] void ThrowTurnError(const std::string& path, DWORD error) {
-  ThrowTurnError(path, SystemErrorText(error));
-}
+[[noreturn]] void ThrowTurnError(const std::string& path, DWORD error) { ThrowTurnError(path, SystemErrorText(error)); }
 
 // A folder of the locks: made when missing, and refused when it is a reparse point (a link elsewhere).
 void MakeFolder(const std::string& path) {
@@ -54,8 +52,9 @@ std::string TurnFolder() {
 TurnLockFile::TurnLockFile(const std::string& name) : path_(TurnFolder() + "\\" + name) {
   // Shared with everyone, so that every run and probe opens it at the same time; a reparse point is opened itself,
   // not followed, and refused below.
-  const HANDLE file = ::CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const HANDLE file =
+      ::CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) ThrowTurnError(path_, ::GetLastError());
   BY_HANDLE_FILE_INFORMATION information{};
   if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &information) ||

@@ -12,7 +12,8 @@ using std::chrono::milliseconds;
 TEST(ProcessDeadlineDeathTest, AProcessThatHangsPastItsDeadlineSaysItsLastWordsAndEnds) {
   EXPECT_EXIT(
       {
-        const ProcessDeadline deadline(milliseconds(50), 7, "gave up\n", [] { std::fputs("last words; ", stderr); });
+        const ProcessDeadline deadline(milliseconds(50), 7, "gave up\n",
+                                       [] { static_cast<void>(std::fputs("last words; ", stderr)); });
         std::this_thread::sleep_for(std::chrono::seconds(60));  // a call into a library that never returns
       },
       ::testing::ExitedWithCode(7), "last words; gave up");

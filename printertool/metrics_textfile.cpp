@@ -12,11 +12,20 @@
 
 namespace {
 
-// A valid UTF-8 sequence, in the shortest form, of no surrogate.
+// The length of the UTF-8 sequence that a byte begins; 0 for a byte that begins none.
+size_t SequenceLength(unsigned char byte) {
+  if (byte < 0x80) return 1;
+  if ((byte >> 5) == 0x6) return 2;
+  if ((byte >> 4) == 0xE) return 3;
+  if ((byte >> 3) == 0x1E) return 4;
+  return 0;
+}
+
+// Valid UTF-8: every sequence whole, in its shortest form, and no surrogate.
 bool IsUtf8(const std::string& text) {
   for (size_t i = 0; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    const size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+    const size_t length = SequenceLength(byte);
     if (length == 0 || i + length > text.size()) return false;
     std::uint32_t code = length == 1 ? byte : byte & (0x7F >> length);
     for (size_t k = 1; k < length; ++k) {
@@ -95,8 +104,9 @@ void WritePrinter(Exposition& out, const PrinterReading& reading) {
             "1 when the printer answered its status queries; 0 when the port or the library failed or the printer "
             "did not answer (the readings below are then absent)",
             reading.Reachable());
+  const std::optional<LibraryFailure>& failed = reading.failure ? reading.failure : reading.rateFailure;
   out.Gauge("fiscal_printer_library_code", "The printer library's code of the command that failed, 0 when none did",
-            reading.failure ? reading.failure->Code : reading.rateFailure ? reading.rateFailure->Code : 0);
+            failed ? failed->Code : 0);
   if (!reading.Reachable()) return;
   out.Gauge("fiscal_printer_ready", "1 when the printer can take a receipt now", reading.Problems().empty());
   out.Gauge("fiscal_printer_online", "1 when the printer is on-line", IsOnLine(reading.printer));
@@ -142,8 +152,8 @@ std::string LabelValue(const std::string& text) {
 LastReceipt ReadLastReceipt(const std::string& directory) {
   const std::filesystem::path path = std::filesystem::path(directory) / "STATUS.INI";
   const TIniFile status(path.string());
-  return {status.ReadValue(kStateKey.Section, kStateKey.Name, ""), status.ReadValue(kCauseKey.Section, kCauseKey.Name, ""),
-          ModifiedAt(path)};
+  return {status.ReadValue(kStateKey.Section, kStateKey.Name, ""),
+          status.ReadValue(kCauseKey.Section, kCauseKey.Name, ""), ModifiedAt(path)};
 }
 
 std::string MetricsText(const MetricsLabels& labels, const PrinterReading& reading,

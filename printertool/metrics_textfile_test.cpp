@@ -131,10 +131,9 @@ TEST(MetricsTextTest, ABusyOrUnreachablePrinterLeavesNoReadingThatCouldPassForFr
   unreachable.failure = LibraryFailure{.Command = "Port_Open", .Code = -4};
   const std::vector<std::string> samples = Samples(MetricsText({"COM1", ""}, unreachable, receipt, 77));
   EXPECT_EQ(std::vector<std::string>(samples.begin(), samples.begin() + 4),
-            (std::vector<std::string>{"fiscal_printer_busy{port=\"COM1\"} 0",
-                                      "fiscal_printer_probe_timestamp_seconds{port=\"COM1\"} 77",
-                                      "fiscal_printer_reachable{port=\"COM1\"} 0",
-                                      "fiscal_printer_library_code{port=\"COM1\"} -4"}));
+            (std::vector<std::string>{
+                "fiscal_printer_busy{port=\"COM1\"} 0", "fiscal_printer_probe_timestamp_seconds{port=\"COM1\"} 77",
+                "fiscal_printer_reachable{port=\"COM1\"} 0", "fiscal_printer_library_code{port=\"COM1\"} -4"}));
   // The directory's last receipt still counts: it does not come from the printer.
   EXPECT_EQ(samples[4], "fiscal_printer_receipt_state{port=\"COM1\",state=\"NOT PRINTED\"} 0");
   EXPECT_EQ(samples.size(), 4U + 3U + 13U + 1U);
@@ -167,7 +166,7 @@ TEST(MetricsTextTest, EveryStateAndCauseHasItsSeriesAndAnUnknownOneMatchesNone) 
 TEST(MetricsTextTest, LabelValuesAreEscapedAndAlwaysUtf8) {
   EXPECT_EQ(LabelValue("K2"), "K2");
   EXPECT_EQ(LabelValue("a\"b\\c\nd"), "a\\\"b\\\\c\\nd");
-  EXPECT_EQ(LabelValue("Kasa łódź"), "Kasa łódź");   // UTF-8, as a Linux command line has it
+  EXPECT_EQ(LabelValue("Kasa łódź"), "Kasa łódź");     // UTF-8, as a Linux command line has it
   EXPECT_EQ(LabelValue(W("Kasa łódź")), "Kasa łódź");  // Windows-1250, as a Windows command line has it
   EXPECT_EQ(LabelValue("\xC0\x80"), "Ŕ€");             // an overlong form is no UTF-8
 }

@@ -54,11 +54,11 @@ std::optional<LibraryFailure> PrinterSession::TakeTurn() {
     case ProbeTurn::Outcome::Unusable:
       return NotSent(turn->Problem() + ": the port was not opened, so that no receipt being printed is disturbed");
   }
-  holdLimit_ = std::make_unique<ProcessDeadline>(
-      kProbeHoldLimit, kToolNoPrinter,
-      "fiscal-printer: the printer on " + portName_ + " did not finish answering within " + Seconds(kProbeHoldLimit) +
-          ": gave up, so that a receipt can be printed\n",
-      lastWords_);
+  holdLimit_ = std::make_unique<ProcessDeadline>(kProbeHoldLimit, kToolNoPrinter,
+                                                 "fiscal-printer: the printer on " + portName_ +
+                                                     " did not finish answering within " + Seconds(kProbeHoldLimit) +
+                                                     ": gave up, so that a receipt can be printed\n",
+                                                 lastWords_);
   turn_ = std::move(turn);
   return std::nullopt;
 }

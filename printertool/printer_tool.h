@@ -11,10 +11,10 @@
 
 // The exit codes of every command.
 enum PrinterToolExit {
-  kToolDone = 0,          // status: ready; cancel-open: no receipt open now; resolve: resolved or nothing to do
-  kToolNotDone = 1,       // status: reachable, not ready; cancel-open: a receipt still open; resolve: UNKNOWN stays
-  kToolNoPrinter = 2,     // the port or the library failed, or the printer did not answer
-  kToolWrongUse = 3,      // wrong arguments; for resolve also a missing, unreadable or unwritable STATUS.INI
+  kToolDone = 0,           // status: ready; cancel-open: no receipt open now; resolve: resolved or nothing to do
+  kToolNotDone = 1,        // status: reachable, not ready; cancel-open: a receipt still open; resolve: UNKNOWN stays
+  kToolNoPrinter = 2,      // the port or the library failed, or the printer did not answer
+  kToolWrongUse = 3,       // wrong arguments; for resolve also a missing, unreadable or unwritable STATUS.INI
   kToolDirectoryBusy = 4,  // resolve: a run holds the directory's DRIVER.LCK; nothing asked, nothing changed
   kToolPrinterBusy = 4     // every command: a run is working on the printer; the port was not opened
 };

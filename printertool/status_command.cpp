@@ -85,8 +85,8 @@ std::int64_t Now() {
 // What the metrics file says of a probe that gave up at the hold limit.
 PrinterReading GaveUp() {
   PrinterReading reading;
-  reading.failure = LibraryFailure{.NoAnswer = true,
-                                   .NotSent = "no answer within " + std::to_string(kProbeHoldLimit.count()) + " s"};
+  reading.failure =
+      LibraryFailure{.NoAnswer = true, .NotSent = "no answer within " + std::to_string(kProbeHoldLimit.count()) + " s"};
   return reading;
 }
 
@@ -101,8 +101,8 @@ int WriteMetrics(const PrinterToolOptions& options, std::ostream& errors) {
     PrinterSession session(options.port, options.old);
     session.AtHoldLimit([&] {
       try {
-        WriteWholeFile(options.textfile,
-                       MetricsText(labels, GaveUp(), receiptRead ? receipt : std::nullopt, Now()), options.textfile);
+        WriteWholeFile(options.textfile, MetricsText(labels, GaveUp(), receiptRead ? receipt : std::nullopt, Now()),
+                       options.textfile);
       } catch (const FileError&) {
         // The process ends now all the same; the collector sees the file's age.
       }

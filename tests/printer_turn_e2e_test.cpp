@@ -22,10 +22,10 @@
 
 namespace {
 
+using std::chrono::milliseconds;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
-using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
 const std::string kPrinterTool = FISCAL_PRINTER_TOOL_NAME;
@@ -38,9 +38,7 @@ unsigned EnvironmentNumber(const char* name, unsigned fallback) {
   return number;
 }
 
-long long Milliseconds(Clock::duration duration) {
-  return std::chrono::duration_cast<milliseconds>(duration).count();
-}
+long long Milliseconds(Clock::duration duration) { return std::chrono::duration_cast<milliseconds>(duration).count(); }
 
 class PrinterTurnTest : public RememberingPrinterTest {
  protected:

@@ -1,14 +1,14 @@
 // fiscal-printer status --textfile read by the real collector: node_exporter started here on 127.0.0.1 with only its
 // textfile collector, scraped over HTTP as Prometheus scrapes it, and the file linted by promtool.
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
@@ -28,8 +28,9 @@
 
 namespace {
 
-using ::testing::HasSubstr;
 using std::chrono::milliseconds;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
 
 // A program on the PATH under one of its names; empty when none is there.
 std::string Installed(const std::vector<std::string>& names) {
@@ -104,12 +105,11 @@ class NodeExporter {
   void Start(const std::string& program, const std::string& textfileFolder, const std::string& logPath) {
     const int port = FreePort();
     if (port < 0) return;
-    std::vector<std::string> arguments = {program,
-                                          "--web.listen-address=127.0.0.1:" + std::to_string(port),
-                                          "--collector.disable-defaults",
-                                          "--collector.textfile",
+    std::vector<std::string> arguments = {program, "--web.listen-address=127.0.0.1:" + std::to_string(port),
+                                          "--collector.disable-defaults", "--collector.textfile",
                                           "--collector.textfile.directory=" + textfileFolder};
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_ = ::fork();
@@ -204,20 +204,43 @@ std::optional<double> ValueOf(const std::vector<Sample>& samples, const std::str
   return std::nullopt;
 }
 
-// The output of a shell command line and its exit code, as "exit N" on the last line.
-std::string Shell(const std::string& command) {
-  std::string output;
-  if (std::FILE* pipe = ::popen((command + " 2>&1; echo \"exit $?\"").c_str(), "r")) {
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    ::pclose(pipe);
+// Runs a program, its standard input read from a file; what it wrote to standard output and error, and then its exit
+// code as "exit N".
+std::string Output(const std::vector<std::string>& command, const std::string& input = "/dev/null") {
+  std::vector<std::string> arguments = command;
+  std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  int pipe[2];
+  if (::pipe2(pipe, O_CLOEXEC) != 0) return "no pipe";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int in = ::open(input.c_str(), O_RDONLY);
+    if (in < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(pipe[1], STDOUT_FILENO) < 0 ||
+        ::dup2(pipe[1], STDERR_FILENO) < 0) {
+      ::_exit(126);
+    }
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
   }
-  return output;
+  ::close(pipe[1]);
+  std::string output;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    output.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(pipe[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return output + "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) + "\n";
 }
 
 // What promtool check metrics says of the file: empty when it finds nothing.
 std::string PromtoolFindings(const std::string& promtool, const std::string& file) {
-  const std::string output = Shell("'" + promtool + "' check metrics < '" + file + "'");
+  const std::string output = Output({promtool, "check", "metrics"}, file);
   return output == "exit 0\n" ? "" : output;
 }
 
@@ -312,8 +335,12 @@ TEST_F(TextfileCollectorTest, TheExampleAlertRulesAreValidAndFireAsTheirNamesSay
   const std::string rules = (source / "examples" / "fiscal-printer-alerts.yml").string();
   const std::string cases = (source / "tests" / "fiscal-printer-alerts.test.yml").string();
   if (!std::filesystem::exists(rules)) GTEST_SKIP() << "the source tree is not reachable from here";
-  EXPECT_THAT(Shell("'" + promtool + "' check rules '" + rules + "'"), HasSubstr("SUCCESS: 5 rules found\nexit 0\n"));
-  EXPECT_THAT(Shell("'" + promtool + "' test rules '" + cases + "'"), HasSubstr("SUCCESS\nexit 0\n"));
+  const std::string checked = Output({promtool, "check", "rules", rules});
+  EXPECT_THAT(checked, HasSubstr("SUCCESS: 5 rules found\n"));
+  EXPECT_THAT(checked, EndsWith("\nexit 0\n"));
+  const std::string tested = Output({promtool, "test", "rules", cases});
+  EXPECT_THAT(tested, HasSubstr("SUCCESS\n"));
+  EXPECT_THAT(tested, EndsWith("\nexit 0\n"));
 }
 
 }  // namespace
