@@ -43,10 +43,9 @@ bool IsUtf8(const std::string& text) {
 // Writes the families one after another, each with its HELP and TYPE lines.
 class Exposition {
  public:
-  explicit Exposition(const MetricsLabels& labels) {
-    labels_ = "port=\"" + LabelValue(labels.Port) + "\"";
-    if (!labels.Till.empty()) labels_ += ",till=\"" + LabelValue(labels.Till) + "\"";
-  }
+  explicit Exposition(const MetricsLabels& labels)
+      : labels_("port=\"" + LabelValue(labels.Port) + "\"" +
+                (labels.Till.empty() ? "" : ",till=\"" + LabelValue(labels.Till) + "\"")) {}
 
   // A gauge family of one series.
   void Gauge(const std::string& name, const std::string& help, std::int64_t value) {
