@@ -12,8 +12,10 @@ using std::chrono::milliseconds;
 TEST(ProcessDeadlineDeathTest, AProcessThatHangsPastItsDeadlineSaysItsLastWordsAndEnds) {
   EXPECT_EXIT(
       {
-        const ProcessDeadline deadline(milliseconds(50), 7, "gave up\n",
-                                       [] { static_cast<void>(std::fputs("last words; ", stderr)); });
+        const ProcessDeadline deadline(milliseconds(50), 7, "gave up\n", [] {
+          static_cast<void>(std::fputs("last words; ", stderr));
+          static_cast<void>(std::fflush(stderr));  // the process ends without flushing anything
+        });
         std::this_thread::sleep_for(std::chrono::seconds(60));  // a call into a library that never returns
       },
       ::testing::ExitedWithCode(7), "last words; gave up");

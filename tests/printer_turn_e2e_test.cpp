@@ -50,7 +50,11 @@ class PrinterTurnTest : public RememberingPrinterTest {
 
   // The printer tool started in the back office's directory, on the till's printer.
   DriverRun Probe(const std::vector<std::string>& arguments) const {
-    return backOffice.RunProgram(kPrinterTool, arguments);
+    DriverRun run = backOffice.RunProgram(kPrinterTool, arguments);
+    for (std::string* text : {&run.Stdout, &run.Stderr}) {  // Windows writes its text with CR LF
+      text->erase(std::remove(text->begin(), text->end(), '\r'), text->end());
+    }
+    return run;
   }
 
   // A receipt of count lines at 22 %, on a printer whose rate table has it.
