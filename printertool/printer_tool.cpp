@@ -25,7 +25,23 @@ void Describe(CLI::App& app, Arguments& arguments) {
   app.add_flag("--old", arguments.options.old, "The old command set (driver argument s, S or sS)");
   app.get_formatter()->label("SUBCOMMAND", "COMMAND");
   auto* status = app.add_subcommand("status", "Whether the printer can take a receipt now, and if not, why");
-  status->add_flag("--json", arguments.options.json, "The answer as one JSON document");
+  auto* json = status->add_flag("--json", arguments.options.json, "The answer as one JSON document");
+  auto* textfile =
+      status
+          ->add_option("--textfile", arguments.options.textfile,
+                       "Replace FILE with the printer's state in the Prometheus text format, for the textfile "
+                       "collector of node_exporter or windows_exporter; nothing goes to standard output")
+          ->type_name("FILE")
+          ->excludes(json);
+  status->add_option("--till", arguments.options.till, "With --textfile: the till's name, a label of every metric")
+      ->type_name("NAME")
+      ->needs(textfile);
+  status
+      ->add_option("--directory", arguments.options.workDirectory,
+                   "With --textfile: the printer's working directory; its last receipt's STATE and CAUSE and the "
+                   "time of its STATUS.INI go into the file too")
+      ->type_name("DIR")
+      ->needs(textfile);
   status->callback([&arguments] { arguments.command = ShowStatus; });
   app.add_subcommand("cancel-open", "Cancel the receipt the printer holds open, if it holds one")
       ->callback([&arguments] { arguments.command = CancelOpen; });
@@ -44,8 +60,9 @@ void Describe(CLI::App& app, Arguments& arguments) {
   resolve->callback([&arguments] { arguments.command = Resolve; });
   app.footer(
       "Exit code: 0 ready / nothing open / resolved or nothing to resolve; 1 not ready / a receipt still open / "
-      "STATE stays UNKNOWN; 2 the port or the library failed, or the printer did not answer; 3 wrong arguments or "
-      "no usable STATUS.INI; 4 a run holds the directory.");
+      "STATE stays UNKNOWN; 2 the port or the library failed, or the printer did not answer; 3 wrong arguments, "
+      "no usable STATUS.INI or a textfile that cannot be written; 4 a receipt is being printed on the port (the "
+      "printer was not asked), or a run holds the directory.");
 }
 
 }  // namespace

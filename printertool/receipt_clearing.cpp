@@ -13,7 +13,7 @@ OpenReceipt AskForOpenReceipt(PrinterSession& session, std::ostream& errors) {
   if (!failure) failure = session.ReadCashRegisterStatus(bytes);
   if (failure) {
     errors << "fiscal-printer: cannot ask the printer: " << DescribeFailure(*failure) << '\n';
-    return OpenReceipt::NoAnswer;
+    return failure->Busy ? OpenReceipt::Busy : OpenReceipt::NoAnswer;
   }
   return HasOpenTransaction(bytes) ? OpenReceipt::Open : OpenReceipt::None;
 }
@@ -26,6 +26,8 @@ Clearing ClearOpenReceipt(PrinterSession& session, std::ostream& errors) {
       return Clearing::NoAnswer;
     case OpenReceipt::Open:
       break;
+    case OpenReceipt::Busy:
+      return Clearing::Busy;
   }
   // What the cancel itself answered is not final: the printer is asked again.
   const std::optional<LibraryFailure> cancel = session.CancelReceipt();
@@ -54,6 +56,8 @@ int CancelOpen(const PrinterToolOptions& options, std::ostream& out, std::ostrea
       return kToolDone;
     case Clearing::StillOpen:
       return kToolNotDone;
+    case Clearing::Busy:
+      return kToolPrinterBusy;
     case Clearing::NoAnswer:
       break;
   }

@@ -44,10 +44,22 @@ int Record(TStatusIni& status, TReceiptState state, TResolution resolution, std:
   return kToolDone;
 }
 
+// Each session ends, and gives the printer up, before STATUS.INI is written.
+OpenReceipt AskTheReceiptsPrinter(const PrinterToolOptions& options, std::ostream& errors) {
+  PrinterSession session(options.port, options.old);
+  return AskForOpenReceipt(session, errors);
+}
+
+Clearing ClearTheReceiptsPrinter(const PrinterToolOptions& options, std::ostream& errors) {
+  PrinterSession session(options.port, options.old);
+  return ClearOpenReceipt(session, errors);
+}
+
 // resolve --printed / --not-printed: a person found the receipt on the paper, or found that it is not there.
 int RecordVerdict(const PrinterToolOptions& options, TStatusIni& status, std::ostream& out, std::ostream& errors) {
-  PrinterSession session(options.port, options.old);
-  switch (AskForOpenReceipt(session, errors)) {
+  switch (AskTheReceiptsPrinter(options, errors)) {
+    case OpenReceipt::Busy:
+      return kToolPrinterBusy;
     case OpenReceipt::NoAnswer:
       errors << "fiscal-printer: STATE stays UNKNOWN\n";
       return kToolNoPrinter;
@@ -65,8 +77,9 @@ int RecordVerdict(const PrinterToolOptions& options, TStatusIni& status, std::os
 
 // resolve: the printer is asked; only what it holds, and whether the run sent the end, decide.
 int ResolveByProgram(const PrinterToolOptions& options, TStatusIni& status, std::ostream& out, std::ostream& errors) {
-  PrinterSession session(options.port, options.old);
-  switch (ClearOpenReceipt(session, errors)) {
+  switch (ClearTheReceiptsPrinter(options, errors)) {
+    case Clearing::Busy:
+      return kToolPrinterBusy;
     case Clearing::Cancelled:
       out << "cancelled the receipt left open: it is not registered (safe to send again)\n";
       return Record(status, TReceiptState::NotPrinted, TResolution::Cancelled, out, errors);

@@ -87,6 +87,7 @@ TEST_F(PrinterToolTest, StatusOfAPrinterWithAReceiptOpenAsOneJsonDocument) {
   EXPECT_EQ(run.Stdout,
             "{\n"
             "  \"port\": \"COM1\",\n"
+            "  \"busy\": false,\n"
             "  \"reachable\": true,\n"
             "  \"ready\": false,\n"
             "  \"online\": true,\n"
@@ -107,6 +108,36 @@ TEST_F(PrinterToolTest, StatusOfAPrinterWithAReceiptOpenAsOneJsonDocument) {
             "  \"message\": \"not ready: a receipt is open\"\n"
             "}\n");
   EXPECT_TRUE(Printer().ReceiptOpen());  // looking changes nothing
+}
+
+TEST_F(PrinterToolTest, StatusReplacesATextfileForAMetricsCollectorAndSaysNothingElse) {
+  Tool({"open"});
+  fixture.Run({"1"});  // RECEIPT OPEN: nothing sent
+  const std::string file = state / "fiscal-printer-COM1.prom";
+  WriteBytes(file, "an older file\n");
+  DriverRun run = PrinterTool({"status", "--textfile", file, "--till", "K2", "--directory", fixture.WorkDir()});
+  EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
+  EXPECT_EQ(run.Stdout, "");
+  const std::string text = ReadBytes(file).value_or("");
+  for (const char* sample : {"fiscal_printer_busy{port=\"COM1\",till=\"K2\"} 0\n",
+                             "fiscal_printer_receipt_open{port=\"COM1\",till=\"K2\"} 1\n",
+                             "fiscal_printer_ready{port=\"COM1\",till=\"K2\"} 0\n",
+                             "fiscal_printer_receipt_state{port=\"COM1\",till=\"K2\",state=\"NOT PRINTED\"} 1\n",
+                             "fiscal_printer_receipt_cause{port=\"COM1\",till=\"K2\",cause=\"RECEIPT OPEN\"} 1\n"}) {
+    EXPECT_THAT(text, HasSubstr(sample));
+  }
+  EXPECT_THAT(text, ::testing::Not(HasSubstr("\r")));  // the collectors read LF lines, on Windows too
+  EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+
+  run = PrinterTool({"status", "--textfile", state / "no-such-folder/printer.prom"});
+  EXPECT_EQ(run.ExitCode, 3);
+  EXPECT_THAT(run.Stderr, HasSubstr("printer.prom"));
+  for (const std::vector<std::string>& wrong :
+       {std::vector<std::string>{"status", "--till", "K2"}, std::vector<std::string>{"status", "--directory", "."},
+        std::vector<std::string>{"status", "--json", "--textfile", file}}) {
+    EXPECT_EQ(PrinterTool(wrong).ExitCode, 3) << wrong.back();
+  }
+  EXPECT_EQ(ReadBytes(file), text);
 }
 
 TEST_F(PrinterToolTest, CancelOpenClearsOnlyAReceiptThePrinterHoldsAndSaysWhatItDid) {
