@@ -2,7 +2,8 @@
 # Installs with apt-get what building the project needs on Debian or Ubuntu: the compiler, CMake, CLI11 and
 # GoogleTest. With --ci also what CI's further steps need: the MinGW-w64 cross compilers and GoogleTest's
 # sources for them, wine64, Clang with its sanitizer runtimes and tools, cppcheck, Google Benchmark, valgrind,
-# what packages are made and checked with, and node_exporter and promtool, which the monitoring tests run. Installs only what is missing; as root, or through sudo.
+# what packages are made and checked with, and node_exporter and promtool, which the monitoring tests run.
+# Installs only what is missing; as root, or through sudo.
 #   tools/install-build-deps.sh [--ci]
 set -euo pipefail
 
