@@ -9,6 +9,7 @@
 #include "platform/file_lock.h"
 #include "platform/file_system.h"
 #include "platform/platform_error.h"
+#include "platform/printer_turn.h"
 #include "printer/dru_fisk.h"
 
 namespace {
@@ -16,9 +17,14 @@ namespace {
 constexpr int32_t kBaudRate = 9600;
 
 struct Run {
+  explicit Run(RunTurn& runTurn) : turn(runTurn) {}
+  RunTurn& turn;
   std::unique_ptr<TDruThermal> printer;
   bool portOpen = false;
 };
+
+// The port the command line names: "COM" followed by the first argument, COM1 without one.
+std::string PortName() { return "COM" + (ParamCount() >= 1 ? ParamStr(1) : std::string("1")); }
 
 // The steps of one receipt; each transaction step runs only while no step has failed.
 void CarryOut(Run& run) {
@@ -26,13 +32,15 @@ void CarryOut(Run& run) {
   ResetRunState();  // also: no timeout before the fiscal printer object exists
   const int argumentCount = ParamCount();
   if (argumentCount >= 2 && SelectsOldHomologation(ParamStr(2))) NewHomologation = false;
-  const std::string portText = argumentCount >= 1 ? ParamStr(1) : "1";
   SetUpRunLog();
 
   run.printer = std::make_unique<TDruThermal>();
   TDruThermal& printer = *run.printer;
   SetTimeoutHandler();
-  const std::string portName = "COM" + portText;
+  const std::string portName = PortName();
+  // A probe of the printer tool may be asking the printer right now: it lets go within kProbeHoldLimit. Should it
+  // not, the port is opened all the same, as it always was.
+  run.turn.WaitForProbe();
   printer.OpenPort(portName, kBaudRate);
   run.portOpen = printer.LastResult == 0;
   stepOk = !printer.CheckError();
@@ -85,7 +93,7 @@ void FinishBrokenRun(Run& run, const FileError& error) {
     } else if (printer == nullptr) {
       TStatusIni status;
       const TParagonIni paragon;
-      WriteFileFailureReport(status, paragon, error.FileName(), receipt, false);
+      WriteFileFailureReport(status, paragon, error.FileName(), {receipt, TReceiptCause::File, false, ""}, false);
     }
     if (run.portOpen && receipt == TReceiptState::Unknown && !TimeoutAbort) printer->CancelReceipt();
   } catch (const FileError&) {
@@ -103,7 +111,9 @@ bool SelectsOldHomologation(const std::string& argument) {
 void RunDriver() {
   // One run per working directory: a second one touches no file and sends nothing to the printer.
   const ExclusiveFileLock lock(LocalPath(".\\DRIVER.LCK"));
-  Run run;
+  // From here to the end, probes of the printer tool find the printer busy and leave the port alone.
+  RunTurn turn(PortName(), kRunWaitLimit);
+  Run run(turn);
   try {
     CarryOut(run);
   } catch (const FileError& error) {

@@ -272,6 +272,11 @@ Status ReadStatus() {
   Check(kCauses.contains(cause), "CAUSE is one of its words");
   Check((cause == "NONE") == (read.error == "0"), "CAUSE is NONE exactly with ERROR=0");
   Check(cause != "UNFINISHED", "a run that ends leaves the cause of its last report");
+  const std::string endSent = Read(status, kEndKey, kMissing);
+  Check(endSent == "SENT" || endSent == "NOT SENT", "END is SENT or NOT SENT");
+  Check(read.state != "PRINTED" || endSent == "SENT", "only a receipt whose end was sent is PRINTED");
+  Check(read.state != "UNKNOWN" || !Read(status, kPortKey, "").empty(), "an UNKNOWN receipt names its port");
+  Check(Read(status, kResolvedKey, kMissing) == kMissing, "a run leaves no earlier receipt's RESOLVED");
   return read;
 }
 

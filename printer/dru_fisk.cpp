@@ -26,6 +26,7 @@ TDruFisk::~TDruFisk() = default;
 
 void TDruFisk::OpenPort(const std::string& portName, int32_t baudRate) {
   StepCause = TReceiptCause::Port;
+  PortName = portName;
   LastResult = MyPortOpen(portName, baudRate);
   if (LastResult == 0) ErrorModeResult = MySetErrorMode(kErrorMode);
 }
@@ -77,22 +78,33 @@ void TDruFisk::ReportStatus() {
 }
 
 void TDruFisk::WriteStatus() {
-  WriteReport(*StatusIni, *ParagonIni, ErrorDescr, {Receipt, Cause}, RunStartAddedCode);
+  WriteReport(*StatusIni, *ParagonIni, ErrorDescr, ReceiptStatus(), RunStartAddedCode);
   RunStartAddedCode = false;
 }
 
 void TDruFisk::ReportFileFailure(const std::string& fileName) {
-  WriteFileFailureReport(*StatusIni, *ParagonIni, fileName, Receipt, RunStartAddedCode);
+  WriteFileFailureReport(*StatusIni, *ParagonIni, fileName, ReceiptStatus(), RunStartAddedCode);
   RunStartAddedCode = false;
   Cause = TReceiptCause::File;
 }
 
 void TDruFisk::WriteVersion() { RunStartAddedCode = WriteRunStart(*StatusIni, *ParagonIni); }
 
+void TDruFisk::MarkEndSent() {
+  TIniFile::Update update(*StatusIni);
+  TReceiptStatus receipt = ReceiptStatus();
+  receipt.EndSent = true;
+  WriteReceipt(*StatusIni, receipt);
+  update.Commit();
+  EndSent = true;
+}
+
 void TDruFisk::SetReceipt(TReceiptState state) {
   if (state == Receipt) return;
   TIniFile::Update update(*StatusIni);
-  WriteReceipt(*StatusIni, {state, Cause});
+  TReceiptStatus receipt = ReceiptStatus();
+  receipt.State = state;
+  WriteReceipt(*StatusIni, receipt);
   update.Commit();
   Receipt = state;
 }

@@ -54,7 +54,8 @@ class TDruFisk {
   void BeginReceipt();
   // Sends one transaction line per position section, in sorted order; stops at the first failure.
   void PrintLines();
-  // Ends the transaction with the job file's total; a success without a timeout makes STATE PRINTED.
+  // Ends the transaction with the job file's total; END SENT is on disk before the end command goes out, and a
+  // success without a timeout makes STATE PRINTED.
   void EndReceipt();
   // Abandons the transaction; LastResult is left as it was. A success without a timeout makes STATE NOT PRINTED.
   void CancelReceipt();
@@ -72,6 +73,10 @@ class TDruFisk {
   // Records whether the receipt is registered, in Receipt and in the status file with the current Cause (throws
   // FileError).
   void SetReceipt(TReceiptState state);
+  // Records, in EndSent and in the status file, that the end command is about to go out (throws FileError).
+  void MarkEndSent();
+  // What [RECEIPT] says now: Receipt, Cause, EndSent and ReceiptPort.
+  TReceiptStatus ReceiptStatus() const { return {Receipt, Cause, EndSent, ReceiptPort}; }
 
   int32_t LastResult = 0;
   int32_t DeviceState = 0;  // 0, or 996..999
@@ -85,6 +90,9 @@ class TDruFisk {
   char RateLetter = '\0';
   TReceiptState Receipt = TReceiptState::NotPrinted;  // as the printer has it, so far as the run knows
   TReceiptCause Cause = TReceiptCause::Unfinished;    // of the last report
+  bool EndSent = false;                               // the end command may have gone out: only it registers
+  std::string PortName;                               // as opened
+  std::string ReceiptPort;                            // the port the receipt was opened on; empty before the header
   std::optional<TReceiptCause> StepCause;             // what a failure of the current step is, when it has a cause
   bool RunStartAddedCode = false;                     // CODE was added by the run's first write; no report since
 };

@@ -22,9 +22,10 @@ TEST_F(DruFiskTest, CreationTakesTheReceiptIdAndWritesTheOutcomeOfAnUnfinishedRu
   EXPECT_EQ(fresh.ReceiptId, "000123");
   EXPECT_EQ(fresh.LastResult, 0);
   EXPECT_EQ(fresh.RateLetter, '\0');
-  EXPECT_EQ(ReadBytes("STATUS.INI"), "[DRIVER STATUS]\r\nVERSION=" + kVersion +
-                                         W("\r\nERROR DESCRIPTION=Sterownik nie zakończył pracy\r\nERROR=255\r\n"
-                                           "CODE=\r\n[RECEIPT]\r\nSTATE=NOT PRINTED\r\nCAUSE=UNFINISHED\r\n"));
+  EXPECT_EQ(ReadBytes("STATUS.INI"),
+            "[DRIVER STATUS]\r\nVERSION=" + kVersion +
+                W("\r\nERROR DESCRIPTION=Sterownik nie zakończył pracy\r\nERROR=255\r\n"
+                  "CODE=\r\n[RECEIPT]\r\nSTATE=NOT PRINTED\r\nCAUSE=UNFINISHED\r\nEND=NOT SENT\r\n"));
 }
 
 struct DeviceCase {

@@ -17,7 +17,9 @@ bool HeaderNeverExecuted(int32_t code) {
 
 void TDruFisk::BeginReceipt() {
   StepCause.reset();
-  // Once the header is out the receipt may be open on the printer: the host must know that before it happens.
+  // Once the header is out the receipt may be open on the printer: the host must know that, and on which printer,
+  // before it happens.
+  ReceiptPort = PortName;
   SetReceipt(TReceiptState::Unknown);
   LastResult = MyTransHeader(0);
   if (LastResult != 0 && !TimeoutAbort && HeaderNeverExecuted(LastResult)) SetReceipt(TReceiptState::NotPrinted);
@@ -36,6 +38,8 @@ void TDruFisk::PrintLines() {
 
 void TDruFisk::EndReceipt() {
   const std::string total = ReadTotal(*ParagonIni);
+  // Only the end can register the receipt: whoever settles an UNKNOWN receipt must know whether it went out.
+  MarkEndSent();
   if (NewHomologation) {
     LastResult = MyTransEnd("", "", ReceiptId, 0, total, total);
   } else {

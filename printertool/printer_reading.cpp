@@ -10,6 +10,7 @@ std::string LibraryCodeText(int32_t code) {
 }
 
 std::string DescribeFailure(const LibraryFailure& failure) {
+  if (!failure.NotSent.empty()) return failure.NotSent;
   if (failure.NoAnswer) return failure.Command + ": the printer did not answer in time";
   return failure.Command + " failed with " + LibraryCodeText(failure.Code);
 }

@@ -20,6 +20,7 @@ struct PrinterReading {
   unsigned char lastError = 0;
 
   bool Reachable() const { return !failure; }
+  bool Busy() const { return failure && failure->Busy; }
   bool ReceiptOpen() const { return HasOpenTransaction(cashRegister); }
   // Why the printer cannot take a receipt now; empty when it can.
   std::vector<std::string> Problems() const;
@@ -33,7 +34,7 @@ PrinterReading ReadPrinter(PrinterSession& session);
 // A library code with its Polish description, for people: "-4 (Błąd CreateFile (port))".
 std::string LibraryCodeText(int32_t code);
 
-// What a failed command got: no answer in time, or its code with the code's text.
+// What a failed command got: no answer in time, or its code with the code's text; or why it was not sent.
 std::string DescribeFailure(const LibraryFailure& failure);
 
 #endif  // PRINTERTOOL_PRINTER_READING_H

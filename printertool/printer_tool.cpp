@@ -26,18 +26,44 @@ void Describe(CLI::App& app, Arguments& arguments) {
   app.add_flag("--old", arguments.options.old, "The old command set (driver argument s, S or sS)");
   app.get_formatter()->label("SUBCOMMAND", "COMMAND");
   auto* status = app.add_subcommand("status", "Whether the printer can take a receipt now, and if not, why");
-  status->add_flag("--json", arguments.options.json, "The answer as one JSON document");
+  auto* json = status->add_flag("--json", arguments.options.json, "The answer as one JSON document");
+  auto* textfile =
+      status
+          ->add_option("--textfile", arguments.options.textfile,
+                       "Replace FILE with the printer's state in the Prometheus text format, for the textfile "
+                       "collector of node_exporter or windows_exporter; nothing goes to standard output")
+          ->type_name("FILE")
+          ->excludes(json);
+  status->add_option("--till", arguments.options.till, "With --textfile: the till's name, a label of every metric")
+      ->type_name("NAME")
+      ->needs(textfile);
+  status
+      ->add_option("--directory", arguments.options.workDirectory,
+                   "With --textfile: the printer's working directory; its last receipt's STATE and CAUSE and the "
+                   "time of its STATUS.INI go into the file too")
+      ->type_name("DIR")
+      ->needs(textfile);
   status->callback([&arguments] { arguments.command = ShowStatus; });
   app.add_subcommand("cancel-open", "Cancel the receipt the printer holds open, if it holds one")
       ->callback([&arguments] { arguments.command = CancelOpen; });
   auto* resolve = app.add_subcommand(
-      "resolve", "For a STATUS.INI that says STATE=UNKNOWN: cancel the receipt left open and make it NOT PRINTED");
+      "resolve",
+      "For a STATUS.INI that says STATE=UNKNOWN: cancel the receipt left open, or tell that its end never left the "
+      "till, and make it NOT PRINTED; else tell a person what to look for on the paper");
   resolve->add_option("DIR", arguments.options.directory, "The receipt's working directory")->capture_default_str();
+  auto* printed = resolve->add_flag_callback(
+      "--printed", [&arguments] { arguments.options.verdict = Verdict::Printed; },
+      "A person found this receipt on the paper, printed to its end with its total: record STATE=PRINTED");
+  auto* notPrinted = resolve->add_flag_callback(
+      "--not-printed", [&arguments] { arguments.options.verdict = Verdict::NotPrinted; },
+      "A person found that this receipt is not on the paper: record STATE=NOT PRINTED");
+  printed->excludes(notPrinted);
   resolve->callback([&arguments] { arguments.command = Resolve; });
   app.footer(
       "Exit code: 0 ready / nothing open / resolved or nothing to resolve; 1 not ready / a receipt still open / "
-      "STATE stays UNKNOWN; 2 the port or the library failed, or the printer did not answer; 3 wrong arguments or "
-      "no usable STATUS.INI; 4 a run holds the directory.");
+      "STATE stays UNKNOWN; 2 the port or the library failed, or the printer did not answer; 3 wrong arguments, "
+      "no usable STATUS.INI or a textfile that cannot be written; 4 a receipt is being printed on the port (the "
+      "printer was not asked), or a run holds the directory.");
 }
 
 }  // namespace
@@ -50,5 +76,6 @@ int RunPrinterTool(const std::vector<std::string>& arguments, std::ostream& out,
   if (const std::optional<int> end = ParseCommandLine(app, arguments, {.exitCode = kToolWrongUse}, out, errors)) {
     return *end;
   }
+  parsed.options.portGiven = app.count("--port") > 0;
   return parsed.command(parsed.options, out, errors);
 }

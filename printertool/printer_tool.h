@@ -1,6 +1,7 @@
 // fiscal-printer: what the printer holds, and clearing a receipt left open, for programs at the till and in the
 // back office (nothing waits for a person):
-//   fiscal-printer [--port TEXT] [--old] status [--json] | cancel-open | resolve [DIR]
+//   fiscal-printer [--port TEXT] [--old] status [--json | --textfile FILE [--till NAME] [--directory DIR]]
+//                                        | cancel-open | resolve [DIR]
 #ifndef PRINTERTOOL_PRINTER_TOOL_H
 #define PRINTERTOOL_PRINTER_TOOL_H
 
@@ -10,11 +11,12 @@
 
 // The exit codes of every command.
 enum PrinterToolExit {
-  kToolDone = 0,          // status: ready; cancel-open: no receipt open now; resolve: resolved or nothing to do
-  kToolNotDone = 1,       // status: reachable, not ready; cancel-open: a receipt still open; resolve: UNKNOWN stays
-  kToolNoPrinter = 2,     // the port or the library failed, or the printer did not answer
-  kToolWrongUse = 3,      // wrong arguments; for resolve also a missing, unreadable or unwritable STATUS.INI
-  kToolDirectoryBusy = 4  // resolve: a run holds the directory's DRIVER.LCK; nothing asked, nothing changed
+  kToolDone = 0,           // status: ready; cancel-open: no receipt open now; resolve: resolved or nothing to do
+  kToolNotDone = 1,        // status: reachable, not ready; cancel-open: a receipt still open; resolve: UNKNOWN stays
+  kToolNoPrinter = 2,      // the port or the library failed, or the printer did not answer
+  kToolWrongUse = 3,       // wrong arguments; for resolve also a missing, unreadable or unwritable STATUS.INI
+  kToolDirectoryBusy = 4,  // resolve: a run holds the directory's DRIVER.LCK; nothing asked, nothing changed
+  kToolPrinterBusy = 4     // every command: a run is working on the printer; the port was not opened
 };
 
 // Runs one command line (without the program name); what it finds goes to out, what went wrong to errors.

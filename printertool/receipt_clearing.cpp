@@ -7,15 +7,28 @@
 #include "printertool/printer_tool.h"
 #include "status/error_messages.h"
 
-Clearing ClearOpenReceipt(PrinterSession& session, std::ostream& errors) {
-  CashRegisterStatusBytes before{};
+OpenReceipt AskForOpenReceipt(PrinterSession& session, std::ostream& errors) {
+  CashRegisterStatusBytes bytes{};
   std::optional<LibraryFailure> failure = session.Open();
-  if (!failure) failure = session.ReadCashRegisterStatus(before);
+  if (!failure) failure = session.ReadCashRegisterStatus(bytes);
   if (failure) {
     errors << "fiscal-printer: cannot ask the printer: " << DescribeFailure(*failure) << '\n';
-    return Clearing::NoAnswer;
+    return failure->Busy ? OpenReceipt::Busy : OpenReceipt::NoAnswer;
   }
-  if (!HasOpenTransaction(before)) return Clearing::NothingOpen;
+  return HasOpenTransaction(bytes) ? OpenReceipt::Open : OpenReceipt::None;
+}
+
+Clearing ClearOpenReceipt(PrinterSession& session, std::ostream& errors) {
+  switch (AskForOpenReceipt(session, errors)) {
+    case OpenReceipt::None:
+      return Clearing::NothingOpen;
+    case OpenReceipt::NoAnswer:
+      return Clearing::NoAnswer;
+    case OpenReceipt::Open:
+      break;
+    case OpenReceipt::Busy:
+      return Clearing::Busy;
+  }
   // What the cancel itself answered is not final: the printer is asked again.
   const std::optional<LibraryFailure> cancel = session.CancelReceipt();
   CashRegisterStatusBytes after{};
@@ -43,6 +56,8 @@ int CancelOpen(const PrinterToolOptions& options, std::ostream& out, std::ostrea
       return kToolDone;
     case Clearing::StillOpen:
       return kToolNotDone;
+    case Clearing::Busy:
+      return kToolPrinterBusy;
     case Clearing::NoAnswer:
       break;
   }

@@ -1,6 +1,14 @@
 #include "printertool/status_command.h"
 
+#include <atomic>
+#include <chrono>
+#include <optional>
+
 #include "platform/cp1250.h"
+#include "platform/file_system.h"
+#include "platform/platform_error.h"
+#include "platform/printer_turn.h"
+#include "printertool/metrics_textfile.h"
 #include "printertool/printer_reading.h"
 #include "printertool/printer_tool.h"
 #include "status/error_messages.h"
@@ -9,6 +17,7 @@
 namespace {
 
 int ExitCodeOf(const PrinterReading& reading) {
+  if (reading.Busy()) return kToolPrinterBusy;
   if (!reading.Reachable()) return kToolNoPrinter;
   return reading.Problems().empty() ? kToolDone : kToolNotDone;
 }
@@ -19,6 +28,8 @@ void WriteJson(const std::string& port, const PrinterReading& reading, std::ostr
   json.BeginObject();
   json.Key("port");
   json.String(port);
+  json.Key("busy");
+  json.Bool(reading.Busy());
   json.Key("reachable");
   json.Bool(reachable);
   json.Key("ready");
@@ -67,9 +78,56 @@ void WriteText(const std::string& port, const PrinterReading& reading, std::ostr
       << ")\n";
 }
 
+std::int64_t Now() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// What the metrics file says of a probe that gave up at the hold limit.
+PrinterReading GaveUp() {
+  PrinterReading reading;
+  reading.failure =
+      LibraryFailure{.NoAnswer = true, .NotSent = "no answer within " + std::to_string(kProbeHoldLimit.count()) + " s"};
+  return reading;
+}
+
+// status --textfile: the printer's state, and the last receipt of the working directory when one is named, written
+// for a metrics collector. Should the probe reach the hold limit, the file says the printer did not answer.
+int WriteMetrics(const PrinterToolOptions& options, std::ostream& errors) {
+  const MetricsLabels labels{"COM" + options.port, options.till};
+  std::optional<LastReceipt> receipt;
+  std::atomic<bool> receiptRead = false;
+  PrinterReading reading;
+  {
+    PrinterSession session(options.port, options.old);
+    session.AtHoldLimit([&] {
+      try {
+        WriteWholeFile(options.textfile, MetricsText(labels, GaveUp(), receiptRead ? receipt : std::nullopt, Now()),
+                       options.textfile);
+      } catch (const FileError&) {
+        // The process ends now all the same; the collector sees the file's age.
+      }
+    });
+    reading.failure = session.TakeTurn();
+    if (!reading.failure) {
+      // Read while no run can start on the printer, so that it is never a run's report half-way.
+      if (!options.workDirectory.empty()) receipt = ReadLastReceipt(options.workDirectory);
+      receiptRead = true;
+      reading = ReadPrinter(session);
+    }
+  }
+  try {
+    WriteWholeFile(options.textfile, MetricsText(labels, reading, receipt, Now()), options.textfile);
+  } catch (const FileError& error) {
+    errors << "fiscal-printer: " << error.what() << '\n';
+    return kToolWrongUse;
+  }
+  return ExitCodeOf(reading);
+}
+
 }  // namespace
 
-int ShowStatus(const PrinterToolOptions& options, std::ostream& out, std::ostream& /*errors*/) {
+int ShowStatus(const PrinterToolOptions& options, std::ostream& out, std::ostream& errors) {
+  if (!options.textfile.empty()) return WriteMetrics(options, errors);
   PrinterSession session(options.port, options.old);
   const PrinterReading reading = ReadPrinter(session);
   if (options.json) {

@@ -4,11 +4,19 @@
 
 #include <string>
 
+// A person's verdict on a receipt left UNKNOWN, after looking for it on the paper.
+enum class Verdict { None, Printed, NotPrinted };
+
 struct PrinterToolOptions {
-  std::string port = "1";       // the driver's first argument: the port is "COM" followed by it
-  bool old = false;             // the old command set (the driver's s, S or sS)
-  bool json = false;            // status: one JSON document
-  std::string directory = ".";  // resolve: the receipt's working directory
+  std::string port = "1";           // the driver's first argument: the port is "COM" followed by it
+  bool portGiven = false;           // --port was on the command line
+  bool old = false;                 // the old command set (the driver's s, S or sS)
+  bool json = false;                // status: one JSON document
+  std::string textfile;             // status: the file for a metrics collector to write instead (empty: none)
+  std::string till;                 // status --textfile: the till's name, a label of every metric (empty: none)
+  std::string workDirectory;        // status --textfile: the working directory whose last receipt goes in (empty: none)
+  std::string directory = ".";      // resolve: the receipt's working directory
+  Verdict verdict = Verdict::None;  // resolve: record a person's verdict instead of asking
 };
 
 #endif  // PRINTERTOOL_TOOL_OPTIONS_H

@@ -109,7 +109,21 @@ const char* ReceiptCauseText(TReceiptCause cause) {
   return "UNFINISHED";
 }
 
-void WriteReport(TIniFile& status, const TIniFile& paragon, const TErrorDescr& report, TReceiptStatus receipt,
+const char* EndSentText(bool endSent) { return endSent ? "SENT" : "NOT SENT"; }
+
+const char* ResolutionText(TResolution resolution) {
+  switch (resolution) {
+    case TResolution::Cancelled:
+      return "CANCELLED";
+    case TResolution::EndNotSent:
+      return "END NOT SENT";
+    case TResolution::Person:
+      return "PERSON";
+  }
+  return "PERSON";
+}
+
+void WriteReport(TIniFile& status, const TIniFile& paragon, const TErrorDescr& report, const TReceiptStatus& receipt,
                  bool codeAddedByRunStart) {
   TIniFile::Update update(status);
   PutReport(status, paragon, report, codeAddedByRunStart);
@@ -128,26 +142,40 @@ bool WriteRunStart(TIniFile& status, const TIniFile& paragon) {
   Write(status, kErrorDescriptionKey, kUnfinished);
   Write(status, kErrorKey, kDriverSideError);
   Write(status, kCodeKey, JobCode(paragon));
-  WriteReceipt(status, {TReceiptState::NotPrinted, TReceiptCause::Unfinished});
+  WriteReceipt(status, TReceiptStatus{});  // NOT PRINTED, UNFINISHED, END NOT SENT
   update.Commit();
   return codeAdded;
 }
 
-void WriteReceipt(TIniFile& status, TReceiptStatus receipt) {
-  WriteReceiptState(status, receipt.State);
+void WriteReceipt(TIniFile& status, const TReceiptStatus& receipt) {
+  Write(status, kStateKey, ReceiptStateText(receipt.State));
   Write(status, kCauseKey, ReceiptCauseText(receipt.Cause));
+  Write(status, kEndKey, EndSentText(receipt.EndSent));
+  // An earlier receipt's printer and settling say nothing of this one.
+  if (receipt.Port.empty()) {
+    Delete(status, kPortKey);
+  } else {
+    Write(status, kPortKey, receipt.Port);
+  }
+  Delete(status, kResolvedKey);
 }
 
-void WriteReceiptState(TIniFile& status, TReceiptState state) { Write(status, kStateKey, ReceiptStateText(state)); }
+void WriteResolution(TIniFile& status, TReceiptState state, TResolution resolution) {
+  TIniFile::Update update(status);
+  Write(status, kStateKey, ReceiptStateText(state));
+  Write(status, kResolvedKey, ResolutionText(resolution));
+  update.Commit();
+}
 
 void WriteFileFailureReport(TIniFile& status, const TIniFile& paragon, const std::string& fileName,
-                            TReceiptState receipt, bool codeAddedByRunStart) {
+                            TReceiptStatus receipt, bool codeAddedByRunStart) {
   TErrorDescr report;
   report.PrinterError = kDriverSideError;
   report.ErrorText = Cp1250FromUtf8("Błąd zapisu pliku ") + fileName;
   TIniFile::Update update(status);
   WriteVersionKey(status);
   PutReport(status, paragon, report, codeAddedByRunStart);
-  WriteReceipt(status, {receipt, TReceiptCause::File});
+  receipt.Cause = TReceiptCause::File;
+  WriteReceipt(status, receipt);
   update.Commit();
 }

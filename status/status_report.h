@@ -37,10 +37,20 @@ enum class TReceiptCause {
   PortClose,    // the port could not be closed
 };
 
-// STATE and CAUSE of [RECEIPT], written together.
+// STATE, CAUSE and END of [RECEIPT], written together. Only the receipt's end can register it, so a receipt whose
+// end was never sent, and which the printer does not hold open, is not registered.
 struct TReceiptStatus {
   TReceiptState State = TReceiptState::NotPrinted;
   TReceiptCause Cause = TReceiptCause::Unfinished;
+  bool EndSent = false;  // END: SENT from just before the end command goes out, NOT SENT until then
+  std::string Port;      // PORT, once the run is about to open the receipt: the printer that may hold it
+};
+
+// What settled a receipt left UNKNOWN, as [RECEIPT] RESOLVED tells the host.
+enum class TResolution {
+  Cancelled,   // the printer held it open and took the cancel
+  EndNotSent,  // the printer held nothing open and the run never sent the end
+  Person,      // a person looked for it on the paper and recorded the verdict
 };
 
 // The report for the printer's error number (100 after a timeout), the last library result and the
@@ -53,18 +63,20 @@ TErrorDescr DescribeSituation(unsigned char printerError, int32_t lastResult, in
 TReceiptCause CauseOf(const TErrorDescr& report, bool timeout, int32_t deviceState,
                       std::optional<TReceiptCause> stepCause);
 
-// The text of STATE and of CAUSE as the status file carries them ("NOT PRINTED", "NO PAPER", ...).
+// The text of STATE, CAUSE, END and RESOLVED as the status file carries them ("NOT PRINTED", "NO PAPER", ...).
 const char* ReceiptStateText(TReceiptState state);
 const char* ReceiptCauseText(TReceiptCause cause);
+const char* EndSentText(bool endSent);
+const char* ResolutionText(TResolution resolution);
 
 // Each of the writers below replaces the status file once, so that a run killed at any instant leaves the
 // file as it was before the call or as it is after it; each throws FileError when the file cannot be written.
 
 // Writes a report: removes INTERNAL ERROR, writes ERROR DESCRIPTION, ERROR, INTERNAL ERROR (when not 0) and CODE
-// copied from the job file's [DRIVER TEST], then [RECEIPT] STATE and CAUSE. With codeAddedByRunStart (the first
+// copied from the job file's [DRIVER TEST], then [RECEIPT] STATE, CAUSE and END. With codeAddedByRunStart (the first
 // report of a run whose first write added CODE), that CODE line is taken out first, so that the report places
 // CODE after INTERNAL ERROR exactly as in a file that had no CODE.
-void WriteReport(TIniFile& status, const TIniFile& paragon, const TErrorDescr& report, TReceiptStatus receipt,
+void WriteReport(TIniFile& status, const TIniFile& paragon, const TErrorDescr& report, const TReceiptStatus& receipt,
                  bool codeAddedByRunStart);
 
 // Writes VERSION: the program version string.
@@ -72,18 +84,22 @@ void WriteVersionKey(TIniFile& status);
 
 // Writes VERSION followed by the outcome of a run that has not finished, which stands until the run's first
 // report: INTERNAL ERROR removed, ERROR DESCRIPTION "Sterownik nie zakończył pracy", ERROR 255, this run's CODE
-// from the job file, STATE NOT PRINTED and CAUSE UNFINISHED. True when it added CODE (the file had none).
+// from the job file, and [RECEIPT] as WriteReceipt writes it: STATE NOT PRINTED, CAUSE UNFINISHED, END NOT SENT.
+// True when it added CODE (the file had none).
 bool WriteRunStart(TIniFile& status, const TIniFile& paragon);
 
-// Writes [RECEIPT] STATE and CAUSE.
-void WriteReceipt(TIniFile& status, TReceiptStatus receipt);
+// Writes [RECEIPT] STATE, CAUSE, END and PORT (removed when receipt.Port is empty); removes RESOLVED, which belongs
+// to an earlier receipt.
+void WriteReceipt(TIniFile& status, const TReceiptStatus& receipt);
 
-// Writes [RECEIPT] STATE alone, leaving every other key as it is.
-void WriteReceiptState(TIniFile& status, TReceiptState state);
+// Replaces the file once with [RECEIPT] STATE and RESOLVED written and every other key as it was: the settling of
+// an UNKNOWN receipt (throws FileError).
+void WriteResolution(TIniFile& status, TReceiptState state, TResolution resolution);
 
 // The report of a run broken off because fileName could not be written: VERSION, ERROR 255 with a description
-// naming the file, no INTERNAL ERROR, CODE (placed as WriteReport places it), the receipt's STATE and CAUSE FILE.
+// naming the file, no INTERNAL ERROR, CODE (placed as WriteReport places it), the receipt's STATE and END, and CAUSE
+// FILE (whatever receipt.Cause says).
 void WriteFileFailureReport(TIniFile& status, const TIniFile& paragon, const std::string& fileName,
-                            TReceiptState receipt, bool codeAddedByRunStart);
+                            TReceiptStatus receipt, bool codeAddedByRunStart);
 
 #endif  // STATUS_STATUS_REPORT_H

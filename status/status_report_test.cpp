@@ -73,8 +73,8 @@ class StatusFileTest : public ::testing::Test {
   ScratchWorkingDir dir;
   TIniFile status{".\\STATUS.INI"};
   TIniFile paragon{".\\PARAGON.INI"};
-  const TReceiptStatus printed{TReceiptState::Printed, TReceiptCause::None};
-  const TReceiptStatus portFailed{TReceiptState::NotPrinted, TReceiptCause::Port};
+  const TReceiptStatus printed{TReceiptState::Printed, TReceiptCause::None, true, "COM2"};
+  const TReceiptStatus portFailed{TReceiptState::NotPrinted, TReceiptCause::Port, false, ""};
 };
 
 TEST_F(StatusFileTest, FreshFileHasTheKeysInReportOrder) {
@@ -84,7 +84,7 @@ TEST_F(StatusFileTest, FreshFileHasTheKeysInReportOrder) {
   EXPECT_EQ(ReadBytes("STATUS.INI"), "[DRIVER STATUS]\r\nVERSION=" + kVersion +
                                          W("\r\nERROR DESCRIPTION=Błąd CreateFile (port)"
                                            "\r\nERROR=255\r\nINTERNAL ERROR=-4\r\nCODE=A17\r\n"
-                                           "[RECEIPT]\r\nSTATE=NOT PRINTED\r\nCAUSE=PORT\r\n"));
+                                           "[RECEIPT]\r\nSTATE=NOT PRINTED\r\nCAUSE=PORT\r\nEND=NOT SENT\r\n"));
 }
 
 TEST_F(StatusFileTest, SecondReportRewritesValuesAndMovesInternalErrorToTheEnd) {
@@ -94,20 +94,22 @@ TEST_F(StatusFileTest, SecondReportRewritesValuesAndMovesInternalErrorToTheEnd) 
   EXPECT_EQ(ReadBytes("STATUS.INI"), "[DRIVER STATUS]\r\nVERSION=" + kVersion +
                                          W("\r\nERROR DESCRIPTION=Port nie został otwarty, a próbowano wysłać "
                                            "lub odebrać dane\r\nERROR=255\r\nCODE=\r\nINTERNAL ERROR=-10\r\n"
-                                           "[RECEIPT]\r\nSTATE=NOT PRINTED\r\nCAUSE=PORT\r\n"));
+                                           "[RECEIPT]\r\nSTATE=NOT PRINTED\r\nCAUSE=PORT\r\nEND=NOT SENT\r\n"));
   WriteReport(status, paragon, DescribeSituation(0, 0, 0), printed, false);
   EXPECT_EQ(ReadBytes("STATUS.INI"), "[DRIVER STATUS]\r\nVERSION=" + kVersion +
                                          "\r\nERROR DESCRIPTION=Operacja poprawna\r\nERROR=0\r\nCODE=\r\n"
-                                         "[RECEIPT]\r\nSTATE=PRINTED\r\nCAUSE=NONE\r\n");
+                                         "[RECEIPT]\r\nSTATE=PRINTED\r\nCAUSE=NONE\r\nEND=SENT\r\nPORT=COM2\r\n");
 }
 
 TEST_F(StatusFileTest, FileFailureReportNamesTheFileAndTellsTheReceiptState) {
   WriteBytes("STATUS.INI",
              "[DRIVER STATUS]\r\nERROR DESCRIPTION=Operacja poprawna\r\nERROR=0\r\nINTERNAL ERROR=-3\r\n");
-  WriteFileFailureReport(status, paragon, "drv.log", TReceiptState::Unknown, false);
-  EXPECT_EQ(ReadBytes("STATUS.INI"), W("[DRIVER STATUS]\r\nERROR DESCRIPTION=Błąd zapisu pliku drv.log\r\nERROR=255\r\n"
-                                       "VERSION=") +
-                                         kVersion + "\r\nCODE=\r\n[RECEIPT]\r\nSTATE=UNKNOWN\r\nCAUSE=FILE\r\n");
+  WriteFileFailureReport(status, paragon, "drv.log", {TReceiptState::Unknown, TReceiptCause::Refused, true, "COM1"},
+                         false);
+  EXPECT_EQ(ReadBytes("STATUS.INI"),
+            W("[DRIVER STATUS]\r\nERROR DESCRIPTION=Błąd zapisu pliku drv.log\r\nERROR=255\r\n"
+              "VERSION=") +
+                kVersion + "\r\nCODE=\r\n[RECEIPT]\r\nSTATE=UNKNOWN\r\nCAUSE=FILE\r\nEND=SENT\r\nPORT=COM1\r\n");
 }
 
 // The run's first write names the receipt (CODE) at once; its first report then leaves exactly the bytes that a run
@@ -116,13 +118,12 @@ TEST_F(StatusFileTest, AnUnfinishedRunNamesItsReceiptAndTheFirstReportLeavesTheB
   WriteBytes("PARAGON.INI", "[DRIVER TEST]\r\nCODE=A17\r\n");
   WriteBytes("STATUS.INI",
              "[DRIVER STATUS]\r\nVERSION=2.1.1.3\r\nERROR DESCRIPTION=Operacja poprawna\r\n"
-             "ERROR=0\r\nCODE=A16\r\n[RECEIPT]\r\nSTATE=PRINTED\r\nCAUSE=NONE\r\n");
+             "ERROR=0\r\nCODE=A16\r\n[RECEIPT]\r\nSTATE=PRINTED\r\nCAUSE=NONE\r\nPORT=COM2\r\nRESOLVED=PERSON\r\n");
   EXPECT_FALSE(WriteRunStart(status, paragon));
-  EXPECT_EQ(
-      ReadBytes("STATUS.INI"),
-      "[DRIVER STATUS]\r\nVERSION=" + kVersion +
-          W("\r\nERROR DESCRIPTION=Sterownik nie "
-            "zakończył pracy\r\nERROR=255\r\nCODE=A17\r\n[RECEIPT]\r\nSTATE=NOT PRINTED\r\nCAUSE=UNFINISHED\r\n"));
+  EXPECT_EQ(ReadBytes("STATUS.INI"), "[DRIVER STATUS]\r\nVERSION=" + kVersion +
+                                         W("\r\nERROR DESCRIPTION=Sterownik nie "
+                                           "zakończył pracy\r\nERROR=255\r\nCODE=A17\r\n[RECEIPT]\r\nSTATE=NOT "
+                                           "PRINTED\r\nCAUSE=UNFINISHED\r\nEND=NOT SENT\r\n"));
 
   struct Case {
     std::string before;
@@ -142,8 +143,11 @@ TEST_F(StatusFileTest, AnUnfinishedRunNamesItsReceiptAndTheFirstReportLeavesTheB
     WriteBytes("STATUS.INI", c.before);
     const bool codeAdded = WriteRunStart(status, paragon);
     EXPECT_EQ(codeAdded, c.before.find("CODE=") == std::string::npos) << c.before;
-    WriteReceipt(status, {TReceiptState::Unknown, TReceiptCause::Unfinished});
-    WriteReport(status, paragon, DescribeSituation(0, -4, 0), {TReceiptState::Unknown, TReceiptCause::Port}, codeAdded);
-    EXPECT_EQ(ReadBytes("STATUS.INI"), c.after + "[RECEIPT]\r\nSTATE=UNKNOWN\r\nCAUSE=PORT\r\n") << c.before;
+    WriteReceipt(status, {TReceiptState::Unknown, TReceiptCause::Unfinished, false, "COM1"});
+    WriteReport(status, paragon, DescribeSituation(0, -4, 0), {TReceiptState::Unknown, TReceiptCause::Port, false, "COM1"},
+                codeAdded);
+    EXPECT_EQ(ReadBytes("STATUS.INI"),
+              c.after + "[RECEIPT]\r\nSTATE=UNKNOWN\r\nCAUSE=PORT\r\nEND=NOT SENT\r\nPORT=COM1\r\n")
+        << c.before;
   }
 }

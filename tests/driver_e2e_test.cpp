@@ -38,7 +38,7 @@ TEST_F(DriverRunTest, WorkedExampleInTheNewCommandSet) {
           "LBERNRQ() = 0 -> 0",
           "LBFSTRQ(zeroed) = 0 -> [\"22.00\", \"07.00\", \"00.00\", \"**.**\", \"**.**\", \"**.**\", \"**.**\"]",
           "Port_Close() = 0"));
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "NONE", "Operacja poprawna", 0));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted.On("COM2"), "NONE", "Operacja poprawna", 0));
   EXPECT_EQ(fixture.Get("PARAGONY/LOG/000123.log"),
             CrLf({"Nowa homologacja", "Otwierany port: COM2 Powodzenie",
                   "(NH) Odczyt stawek: 22.00*07.00*00.00***.*****.*****.*****.**",
@@ -65,7 +65,7 @@ TEST_F(DriverRunTest, WorkedExampleInTheOldCommandSet) {
                   "LBTREXIT_A({1, 0, \"101\", 0, \"0.00\", 0, \"13.00\"}) = 0", "LBERNRQ() = 0 -> 0",
                   "O_LBFSTRQ(0, zeroed) = 0 -> 6, [\"22.00\", \"07.00\", \"00.00\", \"**.**\", \"**.**\", \"**.**\"]",
                   "Port_Close() = 0"));
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "NONE", "Operacja poprawna", 0));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted.On("COM3"), "NONE", "Operacja poprawna", 0));
   EXPECT_EQ(fixture.Get("PARAGONY/LOG/000123.log"),
             CrLf({"Stara homologacja", "Otwierany port: COM3 Powodzenie",
                   "(SH) Odczyt stawek: 22.00*07.00*00.00***.*****.*****.**", "Dekodowanie stawek: 22*A",
@@ -193,14 +193,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "fail LBTRSLN 2 -25 18\nfail O_LBTRSLN 2 -25 18\n",
                 Then(kOpened,
                      {"LBFSTRQ", "LBTRSHDR", "LBTRSLN", "LBTRSLN", "LBERNRQ", "LBFSTRQ", "LBTREXITCAN", "Port_Close"}),
-                Status(kNotPrinted, "REFUSED", W("Błędne oznaczenie stawki PTU"), 18),
+                Status(kNotPrinted.AfterHeader(), "REFUSED", W("Błędne oznaczenie stawki PTU"), 18),
                 {"(NH) Linia paragonu:   2*\x98liwki*1.250*3.20*4.00*B", W("(NH) Odwołanie transakcji: *"),
                  "Koniec paragonu"}},
         Outcome{"EndFails",
                 "fail LBTRXEND1 1 -25 27\nfail LBTREXIT_A 1 -25 27\n",
                 Then(kOpened, {"LBFSTRQ", "LBTRSHDR", "LBTRSLN", "LBTRSLN", "LBTRXEND1", "LBERNRQ", "LBFSTRQ",
                                "LBTREXITCAN", "Port_Close"}),
-                Status(kNotPrinted, "REFUSED", W("Błędna suma całkowita"), 27),
+                Status(kNotPrinted.AfterEnd(), "REFUSED", W("Błędna suma całkowita"), 27),
                 {W("(NH) Zakończenie transakcji: **000123*13.00*13.00"), W("(NH) Odwołanie transakcji: *"),
                  "Koniec paragonu"},
                 Then(kOpened, {"O_LBFSTRQ", "LBTRSHDR", "O_LBTRSLN", "O_LBTRSLN", "LBTREXIT_A", "ErrorMessage",
@@ -238,20 +238,22 @@ TEST_F(DriverRunTest, TimeoutDuringTheRateQueryIsReportedTwiceAndNothingFollows)
 
 TEST_F(DriverRunTest, PrinterErrorNumberWinsOverTheLibraryCode) {
   const DriverRun run = fixture.Run({}, kRates + "fail LBTRSHDR 1 -25\nfail LBERNRQ 1 0 3\n");
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, "REFUSED", W("Błąd nieznany"), 3));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted.AfterHeader(), "REFUSED", W("Błąd nieznany"), 3));
 }
 
 TEST_F(DriverRunTest, LibraryCodeWithoutATextIsNotDescribedAsSuccess) {
   fixture.Run({}, kRates + "fail LBTRSHDR 1 -15\n");
   EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kUnknown, "LIBRARY", W("Błąd nieznany"), 255, "-15"));
   fixture.Run({}, kRates + "fail LBTRSHDR 1 -917502\n");  // kind 0xFFF2: outside the parameter kinds
-  EXPECT_EQ(fixture.Get("STATUS.INI"), LaterStatus(kNotPrinted, "LIBRARY", W("Błąd nieznany"), 255, "-917502"));
+  EXPECT_EQ(fixture.Get("STATUS.INI"),
+            LaterStatus(kNotPrinted.AfterHeader(), "LIBRARY", W("Błąd nieznany"), 255, "-917502"));
 }
 
 TEST_F(DriverRunTest, ParameterErrorNamesTheParameter) {
   fixture.Run({}, kRates + "fail LBTRSHDR 1 -536870910\n");  // 0xE0000002
   EXPECT_EQ(fixture.Get("STATUS.INI"),
-            Status(kNotPrinted, "LIBRARY", W("Nieprawidłowa wartość parametru (parametr nr.   3)"), 255, "-536870910"));
+            Status(kNotPrinted.AfterHeader(), "LIBRARY", W("Nieprawidłowa wartość parametru (parametr nr.   3)"), 255,
+                   "-536870910"));
 }
 
 TEST_F(DriverRunTest, PortArgumentGoesToTheLibraryUnchanged) {
@@ -294,7 +296,8 @@ TEST_F(DriverRunTest, NoJobFileSendsAnEmptyReceiptThatThePrinterRefuses) {
   EXPECT_THAT(Entries(run.Calls), ElementsAreArray(Then(kOpened, {"LBFSTRQ", "LBTRSHDR", "LBTRXEND1", "LBERNRQ",
                                                                   "LBFSTRQ", "LBTREXITCAN", "Port_Close"})));
   EXPECT_THAT(run.Calls[7], HasSubstr("\"\", \"\", \"\", 0, 0, 0, {0, \"0\"}, 0, {0, \"0\"}, 0, \"0\", 0, \"0\""));
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, "REFUSED", W("Błędna liczba linii paragonu"), 23, "", ""));
+  EXPECT_EQ(fixture.Get("STATUS.INI"),
+            Status(kNotPrinted.AfterEnd(), "REFUSED", W("Błędna liczba linii paragonu"), 23, "", ""));
 }
 
 TEST_F(DriverRunTest, EarlierStatusKeysKeepTheirPlacesAndOtherContentStays) {

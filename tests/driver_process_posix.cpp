@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/printer_turn.h"
 #include "tests/e2e_support.h"
 
 namespace {
@@ -44,8 +45,11 @@ RunningDriver::RunningDriver(const DriverLaunch& launch)
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
-    if (!entry.starts_with("THERMAL_SIM_")) env.push_back(entry);
+    if (!entry.starts_with("THERMAL_SIM_") && !entry.starts_with(std::string(kTurnFolderVariable) + "=")) {
+      env.push_back(entry);
+    }
   }
+  env.push_back(std::string(kTurnFolderVariable) + "=" + launch.TurnFolder);
   env.push_back(launch.StateFolder.empty() ? "THERMAL_SIM_SCRIPT=" + launch.ScriptPath
                                            : "THERMAL_SIM_STATE=" + launch.StateFolder);
   if (launch.KeepJournal) env.push_back("THERMAL_SIM_JOURNAL=/dev/fd/" + std::to_string(kJournalFd));

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/printer_turn.h"
 #include "tests/e2e_support.h"
 
 namespace {
@@ -31,12 +32,16 @@ HANDLE InheritedOutput(const std::string& path) {
 
 std::string Quoted(const std::string& argument) { return "\"" + argument + "\""; }
 
-// This process's environment without the virtual printer's settings, then the given ones; NUL-separated.
+// This process's environment without the virtual printer's settings and the turn folder, then the given ones;
+// NUL-separated.
 std::string EnvironmentBlock(const std::vector<std::string>& settings) {
   std::string block;
   char* const strings = ::GetEnvironmentStringsA();
   for (const char* entry = strings; *entry != '\0'; entry += std::strlen(entry) + 1) {
-    if (!std::string_view(entry).starts_with("THERMAL_SIM_")) block.append(entry).push_back('\0');
+    const std::string_view setting(entry);
+    if (!setting.starts_with("THERMAL_SIM_") && !setting.starts_with(std::string(kTurnFolderVariable) + "=")) {
+      block.append(entry).push_back('\0');
+    }
   }
   ::FreeEnvironmentStringsA(strings);
   for (const std::string& setting : settings) block.append(setting).push_back('\0');
@@ -65,6 +70,7 @@ RunningDriver::RunningDriver(const DriverLaunch& launch)
   std::vector<std::string> settings{launch.StateFolder.empty() ? "THERMAL_SIM_SCRIPT=" + launch.ScriptPath
                                                                : "THERMAL_SIM_STATE=" + launch.StateFolder};
   if (launch.KeepJournal) settings.push_back("THERMAL_SIM_JOURNAL=" + process_->journalPath);
+  settings.push_back(std::string(kTurnFolderVariable) + "=" + launch.TurnFolder);
   std::string environment = EnvironmentBlock(settings);
 
   const HANDLE output = InheritedOutput(outputPath_);

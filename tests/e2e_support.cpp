@@ -23,7 +23,10 @@ DriverRun RunningDriver::Wait(std::optional<std::chrono::milliseconds> limit) {
   return run;
 }
 
-DriverFixture::DriverFixture() : work_(root_ / "work") { std::filesystem::create_directory(work_); }
+DriverFixture::DriverFixture() : work_(root_ / "work"), turnFolder_(root_ / "turns") {
+  std::filesystem::create_directory(work_);
+  std::filesystem::create_directory(turnFolder_);
+}
 
 void DriverFixture::Put(const std::string& name, const std::string& bytes) const { WriteBytes(File(name), bytes); }
 
@@ -55,6 +58,7 @@ std::unique_ptr<RunningDriver> DriverFixture::Launch(const std::string& program,
   launch.ScriptPath = launch.ScratchPath + "/printer.script";
   WriteBytes(launch.ScriptPath, printerScript);
   launch.StateFolder = stateFolder_;
+  launch.TurnFolder = turnFolder_;
   launch.KeepJournal = keepJournal_;
   launch.FileSizeLimit = fileSizeLimit_;
   return std::make_unique<RunningDriver>(launch);

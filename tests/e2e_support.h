@@ -26,6 +26,7 @@ struct DriverLaunch {
   std::string WorkDir;
   std::string ScriptPath;   // THERMAL_SIM_SCRIPT, when the printer is scripted
   std::string StateFolder;  // THERMAL_SIM_STATE, when the printer remembers its ports instead
+  std::string TurnFolder;   // where runs and probes take turns on a printer (the printer-turn test hook)
   std::string ScratchPath;  // where the run may keep its standard error and journal
   bool KeepJournal = true;
   std::size_t FileSizeLimit = 0;  // POSIX only
@@ -74,6 +75,10 @@ class DriverFixture {
   void LimitFileSize(std::size_t bytes) { fileSizeLimit_ = bytes; }
   // Makes the printer of later runs the one that remembers its ports in folder (the script is then unused).
   void RememberPrinterIn(const std::string& folder) { stateFolder_ = folder; }
+  // The folder where the programs started here take turns on a printer: the fixture's own, so that tests running at
+  // the same time never meet, unless another fixture's is shared.
+  const std::string& TurnFolder() const { return turnFolder_; }
+  void TakeTurnsIn(const std::string& folder) { turnFolder_ = folder; }
   // Runs the driver with the arguments and the printer script; waits for it to end.
   DriverRun Run(const std::vector<std::string>& arguments, const std::string& printerScript = "") const;
   // Starts the driver in the background.
@@ -90,6 +95,7 @@ class DriverFixture {
   bool keepJournal_ = true;
   std::size_t fileSizeLimit_ = 0;
   std::string stateFolder_;
+  std::string turnFolder_;
   mutable int started_ = 0;
   std::unique_ptr<RunningDriver> Launch(const std::string& program, const std::vector<std::string>& arguments,
                                         const std::string& printerScript) const;

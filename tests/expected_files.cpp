@@ -15,20 +15,23 @@ std::string CrLf(const std::vector<std::string>& lines) {
   return text;
 }
 
-const std::string kNotPrinted = "NOT PRINTED";
-const std::string kUnknown = "UNKNOWN";
-const std::string kPrinted = "PRINTED";
+const ExpectedReceipt kNotPrinted{"NOT PRINTED", false, ""};
+const ExpectedReceipt kUnknown{"UNKNOWN", false, "COM1"};
+const ExpectedReceipt kPrinted{"PRINTED", true, "COM1"};
 
 // "KEY=value" of a status file key.
 std::string Line(StatusKey key, const std::string& value) { return std::string(key.Name) + "=" + value; }
 
-std::string ReceiptSection(const std::string& receipt, const std::string& cause) {
-  return CrLf({std::string("[") + kReceiptSection + "]", Line(kStateKey, receipt), Line(kCauseKey, cause)});
+std::string ReceiptSection(const ExpectedReceipt& receipt, const std::string& cause) {
+  std::vector<std::string> lines{std::string("[") + kReceiptSection + "]", Line(kStateKey, receipt.State),
+                                 Line(kCauseKey, cause), Line(kEndKey, receipt.EndSent ? "SENT" : "NOT SENT")};
+  if (!receipt.Port.empty()) lines.push_back(Line(kPortKey, receipt.Port));
+  return CrLf(lines);
 }
 
 const std::string kDriverStatusLine = std::string("[") + kDriverStatusSection + "]";
 
-std::string Status(const std::string& receipt, const std::string& cause, const std::string& description, int error,
+std::string Status(const ExpectedReceipt& receipt, const std::string& cause, const std::string& description, int error,
                    const std::string& internalError, const std::string& code) {
   std::vector<std::string> lines{kDriverStatusLine, Line(kVersionKey, kVersion),
                                  Line(kErrorDescriptionKey, description), Line(kErrorKey, std::to_string(error))};
@@ -37,14 +40,14 @@ std::string Status(const std::string& receipt, const std::string& cause, const s
   return CrLf(lines) + ReceiptSection(receipt, cause);
 }
 
-std::string LaterStatus(const std::string& receipt, const std::string& cause, const std::string& description, int error,
-                        const std::string& internalError) {
+std::string LaterStatus(const ExpectedReceipt& receipt, const std::string& cause, const std::string& description,
+                        int error, const std::string& internalError) {
   return CrLf({kDriverStatusLine, Line(kVersionKey, kVersion), Line(kErrorDescriptionKey, description),
                Line(kErrorKey, std::to_string(error)), Line(kCodeKey, "17"), Line(kInternalErrorKey, internalError)}) +
          ReceiptSection(receipt, cause);
 }
 
-std::string UnfinishedStatus(const std::string& receipt, const std::string& code) {
+std::string UnfinishedStatus(const ExpectedReceipt& receipt, const std::string& code) {
   return CrLf({kDriverStatusLine, Line(kVersionKey, kVersion),
                Line(kErrorDescriptionKey, W("Sterownik nie zakończył pracy")), Line(kErrorKey, "255"),
                Line(kCodeKey, code)}) +

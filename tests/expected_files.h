@@ -22,27 +22,39 @@ class DriverRunTest : public ::testing::Test {
 // The virtual printer's rate table in the tests: A = 22, B = 7, C = 0, the rest not defined.
 extern const std::string kRates;
 
-// What [RECEIPT] STATE says.
-extern const std::string kNotPrinted;
-extern const std::string kUnknown;
-extern const std::string kPrinted;
+// What [RECEIPT] STATE, END and PORT say.
+struct ExpectedReceipt {
+  std::string State;
+  bool EndSent = false;
+  std::string Port;  // written with the header: empty for a run that never reached it
+
+  // The same STATE once the run opened the receipt on the printer (COM1 unless another port was named).
+  ExpectedReceipt AfterHeader() const { return {State, EndSent, Port.empty() ? "COM1" : Port}; }
+  // The same STATE once the run sent the receipt's end.
+  ExpectedReceipt AfterEnd() const { return {State, true, AfterHeader().Port}; }
+  // The same, on another port.
+  ExpectedReceipt On(const std::string& port) const { return {State, EndSent, port}; }
+};
+extern const ExpectedReceipt kNotPrinted;  // before the header
+extern const ExpectedReceipt kUnknown;     // after the header, on COM1
+extern const ExpectedReceipt kPrinted;     // after the end, on COM1
 
 // The lines, each followed by CR LF.
 std::string CrLf(const std::vector<std::string>& lines);
 
-// The [RECEIPT] section with its STATE and CAUSE.
-std::string ReceiptSection(const std::string& receipt, const std::string& cause);
+// The [RECEIPT] section with its STATE, CAUSE, END and PORT.
+std::string ReceiptSection(const ExpectedReceipt& receipt, const std::string& cause);
 
 // The status file as a run with one report leaves a fresh file.
-std::string Status(const std::string& receipt, const std::string& cause, const std::string& description, int error,
+std::string Status(const ExpectedReceipt& receipt, const std::string& cause, const std::string& description, int error,
                    const std::string& internalError = "", const std::string& code = "17");
 
 // The status file after a later report: INTERNAL ERROR, removed and written anew, stands last.
-std::string LaterStatus(const std::string& receipt, const std::string& cause, const std::string& description, int error,
-                        const std::string& internalError);
+std::string LaterStatus(const ExpectedReceipt& receipt, const std::string& cause, const std::string& description,
+                        int error, const std::string& internalError);
 
 // What a run that died before its first report leaves: the outcome of an unfinished run with this run's CODE.
-std::string UnfinishedStatus(const std::string& receipt, const std::string& code = "17");
+std::string UnfinishedStatus(const ExpectedReceipt& receipt, const std::string& code = "17");
 
 // The entry points called, in order, without their arguments.
 std::vector<std::string> Entries(const std::vector<std::string>& calls);

@@ -35,7 +35,7 @@ TEST_F(HostContractTest, RunLogFillingTheDiskMidReceiptCancelsTheReceipt) {
     EXPECT_EQ(run.Calls[run.Calls.size() - 2], c.cancel);
     EXPECT_EQ(run.Calls.back(), "Port_Close() = 0");
     EXPECT_FALSE(AnyCallStartsWith(run.Calls, "LBTRXEND1") || AnyCallStartsWith(run.Calls, "LBTREXIT_A({1"));
-    EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, "FILE", kLogFailure, 255));
+    EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted.AfterHeader(), "FILE", kLogFailure, 255));
   }
 }
 
@@ -67,7 +67,8 @@ TEST_F(HostContractTest, APipeInPlaceOfAFileNeverHangsTheRun) {
       {"PARAGONY/LOG/000123.log", "", true, Status(kPrinted, "NONE", "Operacja poprawna", 0)},  // replaced by the log
       {"DRIVER.LCK", "DRIVER.LCK", false, "<missing>"},
       // read as a missing job: a receipt without lines, which the printer refuses
-      {"PARAGON.INI", "", true, Status(kNotPrinted, "REFUSED", W("Błędna liczba linii paragonu"), 23, "", "")},
+      {"PARAGON.INI", "", true,
+       Status(kNotPrinted.AfterEnd(), "REFUSED", W("Błędna liczba linii paragonu"), 23, "", "")},
   };
   for (const Case& c : cases) {
     DriverFixture fresh;

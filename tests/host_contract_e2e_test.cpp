@@ -42,13 +42,16 @@ std::map<std::string, std::string> Snapshot(const std::string& directory) {
 TEST_F(HostContractTest, ATimeoutLeavesTheReceiptUnknownOnceTheHeaderIsOut) {
   struct Case {
     std::string script;
-    std::string receipt;
+    ExpectedReceipt receipt;
   };
   const Case cases[] = {
-      {"timeout Port_Open 1\n", kNotPrinted}, {"timeout GetStatus_Printer 1\n", kNotPrinted},
-      {"timeout LBFSTRQ 1\n", kNotPrinted},   {"timeout LBTRSHDR 1\n", kUnknown},
-      {"timeout LBTRSLN 2\n", kUnknown},      {"timeout LBTRXEND1 1\n", kUnknown},
-      {"timeout LBTRXEND1 1 0\n", kUnknown},  // an answer given after a timeout is not relied on
+      {"timeout Port_Open 1\n", kNotPrinted},
+      {"timeout GetStatus_Printer 1\n", kNotPrinted},
+      {"timeout LBFSTRQ 1\n", kNotPrinted},
+      {"timeout LBTRSHDR 1\n", kUnknown},
+      {"timeout LBTRSLN 2\n", kUnknown},
+      {"timeout LBTRXEND1 1\n", kUnknown.AfterEnd()},
+      {"timeout LBTRXEND1 1 0\n", kUnknown.AfterEnd()},  // an answer given after a timeout is not relied on
   };
   for (const Case& c : cases) {
     const DriverRun run = fixture.Run({}, kRates + c.script);
@@ -67,7 +70,7 @@ TEST_F(HostContractTest, ARunKilledAtAnyCommandLeavesWhatThePrinterHas) {
       {"kill LBFSTRQ 1\n", UnfinishedStatus(kNotPrinted)},
       {"kill LBTRSHDR 1\n", UnfinishedStatus(kUnknown)},
       {"kill LBTRSLN 2\n", UnfinishedStatus(kUnknown)},
-      {"kill LBTRXEND1 1\n", UnfinishedStatus(kUnknown)},
+      {"kill LBTRXEND1 1\n", UnfinishedStatus(kUnknown.AfterEnd())},
       {"kill LBERNRQ 1\n", UnfinishedStatus(kPrinted)},  // the first command after the end
       {"kill Port_Close 1\n", Status(kPrinted, "NONE", "Operacja poprawna", 0)},
       {"fail LBTRSLN 2 -25 18\nkill LBTREXITCAN 1\n",
@@ -84,21 +87,20 @@ TEST_F(HostContractTest, ARunKilledAtAnyCommandLeavesWhatThePrinterHas) {
 TEST_F(HostContractTest, AFailedHeaderIsNotPrintedOnlyWhenTheCodeSaysItNeverRan) {
   struct Case {
     std::string script;
-    std::string receipt;
+    ExpectedReceipt receipt;
   };
   const Case cases[] = {
-      {"fail LBTRSHDR 1 -25\n", kNotPrinted},  // the printer refused it
-      {"fail LBTRSHDR 1 -27\n", kNotPrinted},  // the printer did not know it
-      {"fail LBTRSHDR 1 -10\n", kNotPrinted},  // the library never sent it
-      {"fail LBTRSHDR 1 -61\n", kNotPrinted},  // nor with a parameter error
-      {"fail LBTRSHDR 1 -21\n", kUnknown},     // the answer was lost: the printer may hold it, the cancel found none
+      {"fail LBTRSHDR 1 -25\n", kNotPrinted.AfterHeader()},  // the printer refused it
+      {"fail LBTRSHDR 1 -27\n", kNotPrinted.AfterHeader()},  // the printer did not know it
+      {"fail LBTRSHDR 1 -10\n", kNotPrinted.AfterHeader()},  // the library never sent it
+      {"fail LBTRSHDR 1 -61\n", kNotPrinted.AfterHeader()},  // nor with a parameter error
+      {"fail LBTRSHDR 1 -21\n", kUnknown},  // the answer was lost: the printer may hold it, the cancel found none
       {"fail LBTRSHDR 1 -2\n", kUnknown},
-      {"lose LBTRSHDR 1\n", kNotPrinted},  // the printer opened it, and the cancel took it back
+      {"lose LBTRSHDR 1\n", kNotPrinted.AfterHeader()},  // the printer opened it, and the cancel took it back
   };
   for (const Case& c : cases) {
     fixture.Run({}, kRates + c.script);
-    EXPECT_THAT(fixture.Get("STATUS.INI"), ::testing::EndsWith("STATE=" + c.receipt + "\r\nCAUSE=LIBRARY\r\n"))
-        << c.script;
+    EXPECT_THAT(fixture.Get("STATUS.INI"), ::testing::EndsWith(ReceiptSection(c.receipt, "LIBRARY"))) << c.script;
   }
 }
 
@@ -183,12 +185,45 @@ bool Truthful(Reading reading, const PrinterTruth& truth, bool driverCalledTheLi
   return false;
 }
 
+// Where a kill landed, as the journal of calls and the status file tell it afterwards.
+enum class KillPoint { BeforeTheHeader, AtTheHeader, AtTheLines, AtTheEnd, AfterTheEnd };
+
+const char* KillPointName(KillPoint point) {
+  switch (point) {
+    case KillPoint::BeforeTheHeader:
+      return "before the header";
+    case KillPoint::AtTheHeader:
+      return "at the header";
+    case KillPoint::AtTheLines:
+      return "at the lines";
+    case KillPoint::AtTheEnd:
+      return "at the end";
+    case KillPoint::AfterTheEnd:
+      return "after the end";
+  }
+  return "?";
+}
+
+// A call is journaled once it has returned, so the call in flight at the kill is the one after the last journaled.
+KillPoint KillPointOf(const std::vector<std::string>& calls, const std::string& status, Reading reading) {
+  if (reading == Reading::NotSent) return KillPoint::BeforeTheHeader;  // the file is still the previous receipt's
+  if (AnyCallStartsWith(calls, "LBTRXEND1") || AnyCallStartsWith(calls, "LBTREXIT_A({1,")) {
+    return KillPoint::AfterTheEnd;
+  }
+  if (status.find("END=SENT\r\n") != std::string::npos) return KillPoint::AtTheEnd;
+  if (AnyCallStartsWith(calls, "LBTRSHDR")) return KillPoint::AtTheLines;
+  if (status.find("STATE=UNKNOWN\r\n") != std::string::npos) return KillPoint::AtTheHeader;
+  return KillPoint::BeforeTheHeader;
+}
+
 class KillTrialTest : public RememberingPrinterTest {
  protected:
-  // A factory printer with the tests' rate table, and the previous receipt's status.
-  void Prepare(const std::string& job) {
+  // A factory printer with the tests' rate table (each command taking its time on the wire when asked), and the
+  // previous receipt's status.
+  void Prepare(const std::string& job, bool wireTime) {
     for (const auto& entry : std::filesystem::directory_iterator(state.Path())) std::filesystem::remove(entry.path());
     Tool({"rates", "22.00", "07.00", "00.00", "**.**", "**.**", "**.**", "**.**"});
+    if (wireTime) Tool({"wire-time", "on"});
     fixture.Put("STATUS.INI", previous);
     fixture.Put("PARAGON.INI", job);
   }
@@ -200,22 +235,26 @@ class KillTrialTest : public RememberingPrinterTest {
   const std::string previous = Status(kPrinted, "NONE", "Operacja poprawna", 0, "", "16");
 };
 
-// Kills a long receipt at random moments, then resolves it as the host contract says. After each kill the status
-// file is one of the few whole files the run can leave and claims no more than the printer holds; once resolved,
-// NOT PRINTED means nothing registered and nothing open, PRINTED a receipt registered once, and UNKNOWN is left
-// only when no receipt is open. FISCAL_KILL_TRIALS sets the number of trials (tools/kill-trials.sh runs hundreds).
+// Kills a receipt at random moments, in both command sets, then resolves it as the host contract says. After each
+// kill the status file is one of the few whole files the run can leave and claims no more than the printer holds;
+// once resolved, NOT PRINTED means nothing registered and nothing open, PRINTED a receipt registered once, and
+// UNKNOWN is left only for a receipt the printer registered (a person then finds it on the paper).
+// FISCAL_KILL_TRIALS sets the number of trials (tools/kill-trials.sh runs hundreds); FISCAL_KILL_WIRE_TIME=1 makes
+// each command take its time on the wire, so that kills land inside commands, on a shorter receipt.
 TEST_F(KillTrialTest, RandomKillsThenResolveNeverLeaveAWrongOrTornStatus) {
   EnableLog();
-  const std::string job = JobWithPositions(300, "17");
+  const bool wireTime = EnvironmentNumber("FISCAL_KILL_WIRE_TIME", 0) != 0;
+  const std::string job = JobWithPositions(wireTime ? 20 : 300, "17");
   const std::vector<std::string> allowed = {
       previous,
       UnfinishedStatus(kNotPrinted),
       UnfinishedStatus(kUnknown),
+      UnfinishedStatus(kUnknown.AfterEnd()),
       UnfinishedStatus(kPrinted),
       Status(kPrinted, "NONE", "Operacja poprawna", 0),
   };
 
-  Prepare(job);
+  Prepare(job, wireTime);
   const auto started = std::chrono::steady_clock::now();
   fixture.Run({"1"});
   const auto runTime = std::chrono::steady_clock::now() - started;
@@ -227,12 +266,12 @@ TEST_F(KillTrialTest, RandomKillsThenResolveNeverLeaveAWrongOrTornStatus) {
   std::uniform_int_distribution<long long> moment(
       0, std::chrono::duration_cast<std::chrono::microseconds>(runTime).count() * 11 / 10);
   std::map<Reading, int> killed;
-  std::map<Reading, int> resolved;
+  std::map<KillPoint, std::map<Reading, int>> resolvedByPoint;
   int wrong = 0;
   for (unsigned trial = 0; trial < trials; ++trial) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", trial " + std::to_string(trial));
     const bool old = trial % 2 == 1;
-    Prepare(job);
+    Prepare(job, wireTime);
     const auto running = fixture.Start(old ? std::vector<std::string>{"1", "s"} : std::vector<std::string>{"1"});
     std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
     running->Kill();
@@ -247,14 +286,15 @@ TEST_F(KillTrialTest, RandomKillsThenResolveNeverLeaveAWrongOrTornStatus) {
                            old ? std::vector<std::string>{"--old", "resolve"} : std::vector<std::string>{"resolve"});
     const Reading after = HostReading(fixture.File("STATUS.INI"), "17");
     const PrinterTruth truth = Truth();
-    ++resolved[after];
+    ++resolvedByPoint[KillPointOf(run.Calls, status, before)][after];
 
     const bool whole = std::find(allowed.begin(), allowed.end(), status) != allowed.end();
     const bool truthfulAtKill =
         Truthful(before, atKill, !run.Calls.empty()) &&
         (status.find("ERROR=0\r\n") == std::string::npos || status == previous || atKill.registered == 1);
     const bool resolvedRightly = Truthful(after, truth, !run.Calls.empty()) &&
-                                 (after != Reading::Unknown || !truth.open) && truth.registered == atKill.registered &&
+                                 (after != Reading::Unknown || (!truth.open && truth.registered == 1)) &&
+                                 truth.registered == atKill.registered &&
                                  resolve.ExitCode == (after == Reading::Unknown ? 1 : 0) &&
                                  (before == Reading::Unknown || after == before);
     EXPECT_TRUE(whole) << status;
@@ -263,11 +303,15 @@ TEST_F(KillTrialTest, RandomKillsThenResolveNeverLeaveAWrongOrTornStatus) {
                                  << resolve.Stdout << resolve.Stderr;
     if (!whole || !truthfulAtKill || !resolvedRightly) ++wrong;
   }
-  std::cout << trials << " kills (seed " << seed << "): at the kill " << killed[Reading::NotSent] << " not sent, "
-            << killed[Reading::NotPrinted] << " NOT PRINTED, " << killed[Reading::Unknown] << " UNKNOWN, "
-            << killed[Reading::Printed] << " PRINTED; after resolve " << resolved[Reading::NotSent] << " not sent, "
-            << resolved[Reading::NotPrinted] << " NOT PRINTED, " << resolved[Reading::Unknown] << " UNKNOWN, "
-            << resolved[Reading::Printed] << " PRINTED; " << wrong << " wrong\n";
+  std::cout << trials << " kills (seed " << seed << (wireTime ? ", wire time" : "") << "): at the kill "
+            << killed[Reading::NotSent] << " not sent, " << killed[Reading::NotPrinted] << " NOT PRINTED, "
+            << killed[Reading::Unknown] << " UNKNOWN, " << killed[Reading::Printed] << " PRINTED; " << wrong
+            << " wrong\nafter resolve, by where the kill landed:\n";
+  for (auto& [point, resolved] : resolvedByPoint) {
+    std::cout << "  " << KillPointName(point) << ": " << resolved[Reading::NotSent] << " not sent, "
+              << resolved[Reading::NotPrinted] << " NOT PRINTED, " << resolved[Reading::Unknown] << " UNKNOWN, "
+              << resolved[Reading::Printed] << " PRINTED\n";
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "command/run_state.h"
 #include "command/thermal_func.h"
+#include "platform/printer_turn.h"
 #include "tests/test_support.h"
 #include "virtual_printer/in_process_control.h"
 #include "virtual_printer/journal_format.h"
@@ -59,6 +60,8 @@ class InProcessTest : public ::testing::Test {
   }
 
   ScratchWorkingDir dir;
+  ScratchDir turns;  // runs take their turns here, never meeting another test's probe on the machine's lock folder
+  EnvironmentVariable turnFolder{kTurnFolderVariable, turns.Path()};
 };
 
 #endif  // TESTS_IN_PROCESS_FIXTURE_H

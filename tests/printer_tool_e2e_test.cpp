@@ -87,6 +87,7 @@ TEST_F(PrinterToolTest, StatusOfAPrinterWithAReceiptOpenAsOneJsonDocument) {
   EXPECT_EQ(run.Stdout,
             "{\n"
             "  \"port\": \"COM1\",\n"
+            "  \"busy\": false,\n"
             "  \"reachable\": true,\n"
             "  \"ready\": false,\n"
             "  \"online\": true,\n"
@@ -107,6 +108,36 @@ TEST_F(PrinterToolTest, StatusOfAPrinterWithAReceiptOpenAsOneJsonDocument) {
             "  \"message\": \"not ready: a receipt is open\"\n"
             "}\n");
   EXPECT_TRUE(Printer().ReceiptOpen());  // looking changes nothing
+}
+
+TEST_F(PrinterToolTest, StatusReplacesATextfileForAMetricsCollectorAndSaysNothingElse) {
+  Tool({"open"});
+  fixture.Run({"1"});  // RECEIPT OPEN: nothing sent
+  const std::string file = state / "fiscal-printer-COM1.prom";
+  WriteBytes(file, "an older file\n");
+  DriverRun run = PrinterTool({"status", "--textfile", file, "--till", "K2", "--directory", fixture.WorkDir()});
+  EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
+  EXPECT_EQ(run.Stdout, "");
+  const std::string text = ReadBytes(file).value_or("");
+  for (const char* sample : {"fiscal_printer_busy{port=\"COM1\",till=\"K2\"} 0\n",
+                             "fiscal_printer_receipt_open{port=\"COM1\",till=\"K2\"} 1\n",
+                             "fiscal_printer_ready{port=\"COM1\",till=\"K2\"} 0\n",
+                             "fiscal_printer_receipt_state{port=\"COM1\",till=\"K2\",state=\"NOT PRINTED\"} 1\n",
+                             "fiscal_printer_receipt_cause{port=\"COM1\",till=\"K2\",cause=\"RECEIPT OPEN\"} 1\n"}) {
+    EXPECT_THAT(text, HasSubstr(sample));
+  }
+  EXPECT_THAT(text, ::testing::Not(HasSubstr("\r")));  // the collectors read LF lines, on Windows too
+  EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+
+  run = PrinterTool({"status", "--textfile", state / "no-such-folder/printer.prom"});
+  EXPECT_EQ(run.ExitCode, 3);
+  EXPECT_THAT(run.Stderr, HasSubstr("printer.prom"));
+  for (const std::vector<std::string>& wrong :
+       {std::vector<std::string>{"status", "--till", "K2"}, std::vector<std::string>{"status", "--directory", "."},
+        std::vector<std::string>{"status", "--json", "--textfile", file}}) {
+    EXPECT_EQ(PrinterTool(wrong).ExitCode, 3) << wrong.back();
+  }
+  EXPECT_EQ(ReadBytes(file), text);
 }
 
 TEST_F(PrinterToolTest, CancelOpenClearsOnlyAReceiptThePrinterHoldsAndSaysWhatItDid) {
@@ -134,12 +165,22 @@ TEST_F(PrinterToolTest, CancelOpenClearsOnlyAReceiptThePrinterHoldsAndSaysWhatIt
   EXPECT_EQ(Printer().CompletedReceipts, 0);
 }
 
+// "RESOLVED=..." as resolve adds it.
+std::string Resolved(const std::string& how) { return "RESOLVED=" + how + "\r\n"; }
+
+// The sample with its tax-exempt line at 0 %: the old command set has no slot for ZW.
+std::string WithoutTaxExemption(std::string job) {
+  if (const size_t at = job.find("VAT=ZW"); at != std::string::npos) job.replace(at, 6, "VAT=0");
+  return job;
+}
+
 TEST_F(PrinterToolTest, ResolveCancelsAReceiptKilledMidWaySoThatItCanBeSentAgain) {
   KillAReceiptMidWay();
   const DriverRun run = PrinterTool({"resolve"});
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
   EXPECT_THAT(run.Stdout, HasSubstr("STATE=NOT PRINTED"));
-  const std::string resolved = UnfinishedStatus(kNotPrinted);  // only STATE changes
+  // Only STATE changes, and RESOLVED tells how.
+  const std::string resolved = UnfinishedStatus(kNotPrinted.AfterHeader()) + Resolved("CANCELLED");
   EXPECT_EQ(fixture.Get("STATUS.INI"), resolved);
   EXPECT_FALSE(Printer().ReceiptOpen());
   EXPECT_EQ(Printer().CompletedReceipts, 0);
@@ -152,18 +193,162 @@ TEST_F(PrinterToolTest, ResolveCancelsAReceiptKilledMidWaySoThatItCanBeSentAgain
   EXPECT_EQ(Printer().CompletedReceipts, 1);
 }
 
-TEST_F(PrinterToolTest, ResolveLeavesUnknownWhenTheEndMayHaveReachedThePrinter) {
-  Tool({"fault", "LBTRXEND1", "--lost"});
-  fixture.Run({"1"});
+// Every way resolve can find the printer and the status file: whether the run sent the end, whether the printer
+// holds a receipt open, and what became of the cancel. NOT PRINTED only where nothing can be registered.
+TEST_F(PrinterToolTest, ResolveDecidesByWhatThePrinterHoldsAndWhetherTheEndWasSent) {
+  enum class End { NotSent, Sent, Unrecorded };
+  struct Case {
+    std::string name;
+    End end;
+    bool open;
+    std::vector<std::string> fault;  // for the tool's own calls; "CANCEL" stands for the command set's cancel
+    int exitCode;
+    std::string resolved;  // RESOLVED written with STATE=NOT PRINTED; empty: STATUS.INI unchanged
+  };
+  const std::vector<Case> cases = {
+      {"nothing open, end never sent", End::NotSent, false, {}, 0, "END NOT SENT"},
+      {"nothing open, end sent", End::Sent, false, {}, 1, ""},
+      {"nothing open, a file of an older driver", End::Unrecorded, false, {}, 1, ""},
+      {"open, end never sent, cancel taken", End::NotSent, true, {}, 0, "CANCELLED"},
+      {"open, end sent, cancel taken", End::Sent, true, {}, 0, "CANCELLED"},
+      {"open, cancel refused", End::NotSent, true, {"CANCEL", "--reject", "29"}, 1, ""},
+      {"open, end sent, cancel refused", End::Sent, true, {"CANCEL", "--reject", "29"}, 1, ""},
+      {"open, the cancel's answer lost", End::Sent, true, {"CANCEL", "--lost"}, 0, "CANCELLED"},
+      {"open, no answer after the cancel",
+       End::NotSent,
+       true,
+       {"GetStatus_CashRegister", "--call", "2", "--timeout"},
+       2,
+       ""},
+      {"the printer does not answer", End::NotSent, false, {"GetStatus_CashRegister", "--timeout"}, 2, ""},
+  };
+  for (const bool old : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name + (old ? ", old command set" : ""));
+      Tool({"reset"});
+      if (c.open) Tool({"open"});
+      if (!c.fault.empty()) {
+        std::vector<std::string> fault = {"fault",
+                                          c.fault[0] == "CANCEL" ? (old ? "LBTREXIT_A" : "LBTREXITCAN") : c.fault[0]};
+        fault.insert(fault.end(), c.fault.begin() + 1, c.fault.end());
+        Tool(fault);
+      }
+      std::string unknown = Status(c.end == End::Sent ? kUnknown.AfterEnd() : kUnknown, "NO ANSWER",
+                                   W("Brak odpowiedzi drukarki (wyłączona, off line) ?"), 100);
+      if (c.end == End::Unrecorded) unknown = unknown.substr(0, unknown.find("END="));
+      fixture.Put("STATUS.INI", unknown);
+      const DriverRun run =
+          PrinterTool(old ? std::vector<std::string>{"--old", "resolve"} : std::vector<std::string>{"resolve"});
+      EXPECT_EQ(run.ExitCode, c.exitCode) << run.Stdout << run.Stderr;
+      std::string expected = unknown;
+      if (!c.resolved.empty()) {
+        expected.replace(expected.find("STATE=UNKNOWN"), 13, "STATE=NOT PRINTED");
+        expected += Resolved(c.resolved);
+      }
+      EXPECT_EQ(fixture.Get("STATUS.INI"), expected);
+      // After a cancel whose outcome the printer never told, it holds none (the virtual printer took it).
+      EXPECT_EQ(Printer().ReceiptOpen(), c.open && c.resolved.empty() && c.exitCode != 2);
+      EXPECT_EQ(Printer().CompletedReceipts, 0);
+    }
+  }
+}
+
+// Receipts whose end never left the till: each is settled by program, and the receipt sent again prints once.
+TEST_F(PrinterToolTest, ResolveSettlesEveryReceiptWhoseEndNeverLeftTheTill) {
+  struct Case {
+    std::string name;
+    std::vector<std::vector<std::string>> faults;
+    std::vector<std::string> arguments;
+    std::string resolved;
+  };
+  const std::vector<Case> cases = {
+      {"killed at the header", {{"fault", "LBTRSHDR", "--kill"}}, {"1"}, "END NOT SENT"},
+      {"killed at the header, old command set", {{"fault", "LBTRSHDR", "--kill"}}, {"1", "s"}, "END NOT SENT"},
+      {"no answer to the header", {{"fault", "LBTRSHDR", "--timeout"}}, {"1"}, "END NOT SENT"},
+      {"the header failing with -1, the cancel refused",
+       {{"fault", "LBTRSHDR", "--result", "-1"}, {"fault", "LBTREXITCAN", "--reject", "29"}},
+       {"1"},
+       "END NOT SENT"},
+      {"killed at line 3", {{"fault", "LBTRSLN", "--call", "3", "--kill"}}, {"1"}, "CANCELLED"},
+      {"killed as the end goes out", {{"fault", "LBTRXEND1", "--kill"}}, {"1"}, "CANCELLED"},
+      {"killed as the end goes out, old command set", {{"fault", "LBTREXIT_A", "--kill"}}, {"1", "s"}, "CANCELLED"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tool({"reset"});
+    for (const auto& fault : c.faults) Tool(fault);
+    const bool old = c.arguments.size() > 1;
+    if (old) fixture.Put("PARAGON.INI", WithoutTaxExemption(fixture.Get("PARAGON.INI")));
+    fixture.Run(c.arguments);
+    ASSERT_THAT(fixture.Get("STATUS.INI"), HasSubstr("STATE=UNKNOWN\r\n"));
+    const DriverRun run =
+        PrinterTool(old ? std::vector<std::string>{"--old", "resolve"} : std::vector<std::string>{"resolve"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Stdout << run.Stderr;
+    EXPECT_THAT(fixture.Get("STATUS.INI"), ::testing::EndsWith("\r\n" + Resolved(c.resolved)));
+    EXPECT_THAT(fixture.Get("STATUS.INI"), HasSubstr("STATE=NOT PRINTED\r\n"));
+    EXPECT_FALSE(Printer().ReceiptOpen());
+    EXPECT_EQ(Printer().CompletedReceipts, 0);
+    fixture.Run(c.arguments);  // sent again: printed once
+    EXPECT_THAT(fixture.Get("STATUS.INI"), HasSubstr("STATE=PRINTED\r\n"));
+    EXPECT_EQ(Printer().CompletedReceipts, 1);
+  }
+}
+
+// The end's answer lost: the printer registered the receipt, and only the paper can tell. Resolve says what to
+// look for, and the person's verdict is recorded in one command.
+TEST_F(PrinterToolTest, APersonSettlesAReceiptWhoseEndMayHaveReachedThePrinter) {
+  for (const bool old : {false, true}) {
+    SCOPED_TRACE(old ? "old command set" : "new command set");
+    Tool({"reset"});
+    Tool({"fault", old ? "LBTREXIT_A" : "LBTRXEND1", "--lost"});
+    if (old) fixture.Put("PARAGON.INI", WithoutTaxExemption(fixture.Get("PARAGON.INI")));
+    fixture.Run(old ? std::vector<std::string>{"1", "s"} : std::vector<std::string>{"1"});
+    const std::string unknown = fixture.Get("STATUS.INI");
+    ASSERT_THAT(unknown, HasSubstr("STATE=UNKNOWN\r\n"));
+    const std::vector<std::string> resolve =
+        old ? std::vector<std::string>{"--old", "resolve"} : std::vector<std::string>{"resolve"};
+    const DriverRun run = PrinterTool(resolve);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_THAT(run.Stdout, HasSubstr("look on the printer's paper for THIS receipt"));
+    EXPECT_THAT(run.Stdout, HasSubstr(old ? "identifier: none (the old command set prints none)"
+                                          : "identifier: 000123 (printed with the receipt's end)"));
+    EXPECT_THAT(run.Stdout, HasSubstr("total: 15.50\n  lines: 3\n"));
+    EXPECT_THAT(run.Stdout, HasSubstr("end sent: at about "));
+    EXPECT_THAT(run.Stdout,
+                HasSubstr(std::string("fiscal-printer --port 1") + (old ? " --old" : "") + " resolve --printed\n"));
+    EXPECT_EQ(fixture.Get("STATUS.INI"), unknown);
+    EXPECT_EQ(Printer().CompletedReceipts, 1);
+    EXPECT_THAT(Roll(), HasSubstr("SUMA PLN                           15.50\n"));
+
+    std::vector<std::string> printed = resolve;
+    printed.emplace_back("--printed");
+    const DriverRun verdict = PrinterTool(printed);
+    EXPECT_EQ(verdict.ExitCode, 0) << verdict.Stderr;
+    std::string expected = unknown;
+    expected.replace(expected.find("STATE=UNKNOWN"), 13, "STATE=PRINTED");
+    EXPECT_EQ(fixture.Get("STATUS.INI"), expected + Resolved("PERSON"));
+    // A receipt no longer UNKNOWN takes no verdict, either way.
+    EXPECT_EQ(PrinterTool(printed).ExitCode, 3);
+    EXPECT_EQ(PrinterTool({"resolve", "--not-printed"}).ExitCode, 3);
+    EXPECT_EQ(fixture.Get("STATUS.INI"), expected + Resolved("PERSON"));
+  }
+  Tool({"online", "off"});
+  fixture.Run({"1"});  // NOT PRINTED, OFF-LINE
+  const std::string notPrinted = fixture.Get("STATUS.INI");
+  EXPECT_EQ(PrinterTool({"resolve", "--printed"}).ExitCode, 3);
+  EXPECT_EQ(fixture.Get("STATUS.INI"), notPrinted);
+}
+
+TEST_F(PrinterToolTest, AVerdictIsRefusedWhileTheReceiptIsOpenOrNamedOnAnotherPort) {
+  KillAReceiptMidWay();
   const std::string unknown = fixture.Get("STATUS.INI");
-  ASSERT_THAT(unknown, HasSubstr("STATE=UNKNOWN\r\n"));
-  const DriverRun run = PrinterTool({"resolve"});
-  EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_THAT(run.Stdout, HasSubstr("look at the last receipt on the paper"));
+  const DriverRun open = PrinterTool({"resolve", "--not-printed"});
+  EXPECT_EQ(open.ExitCode, 1);
+  EXPECT_THAT(open.Stderr, HasSubstr("the printer holds a receipt open"));
+  EXPECT_EQ(PrinterTool({"--port", "2", "resolve", "--printed"}).ExitCode, 3);
+  EXPECT_EQ(PrinterTool({"resolve", "--printed", "--not-printed"}).ExitCode, 3);
   EXPECT_EQ(fixture.Get("STATUS.INI"), unknown);
-  EXPECT_EQ(Printer().CompletedReceipts, 1);  // and the roll shows it whole
-  EXPECT_THAT(Roll(), HasSubstr("SUMA PLN                           15.50\n"));
-  EXPECT_THAT(Roll(), ::testing::Not(HasSubstr("ANULOWANY")));
+  EXPECT_TRUE(Printer().ReceiptOpen());
 }
 
 TEST_F(PrinterToolTest, ResolveTouchesNothingItMustNot) {
@@ -193,7 +378,11 @@ TEST_F(PrinterToolTest, ResolveTouchesNothingItMustNot) {
     ASSERT_TRUE(holder.Lock());
     EXPECT_EQ(PrinterTool({"resolve"}).ExitCode, 2);
   }
-  EXPECT_EQ(PrinterTool({"--port", "2", "resolve"}).ExitCode, 1);  // the wrong printer holds nothing open
+  // The receipt was opened on COM1: another printer says nothing about it.
+  const DriverRun elsewhere = PrinterTool({"--port", "2", "resolve"});
+  EXPECT_EQ(elsewhere.ExitCode, 3);
+  EXPECT_THAT(elsewhere.Stderr, HasSubstr("opened on COM1"));
+  EXPECT_TRUE(elsewhere.Calls.empty());
   EXPECT_EQ(fixture.Get("STATUS.INI"), unknown);
   EXPECT_TRUE(Printer().ReceiptOpen());
 

@@ -51,7 +51,8 @@ TEST_F(RememberingPrinterTest, AMissingOrEmptyJobFileIsRefusedAndTheReceiptCance
     }
     std::filesystem::remove(fixture.File("STATUS.INI"));
     fixture.Run({"1"});
-    EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, "REFUSED", W("Błędna liczba linii paragonu"), 23, "", ""))
+    EXPECT_EQ(fixture.Get("STATUS.INI"),
+              Status(kNotPrinted.AfterEnd(), "REFUSED", W("Błędna liczba linii paragonu"), 23, "", ""))
         << (missing ? "missing" : "empty");
     EXPECT_THAT(Tool({"roll", "--last"}), HasSubstr("PARAGON ANULOWANY"));
   }
@@ -89,11 +90,17 @@ TEST_F(RememberingPrinterTest, EachSituationAHostMustHandle) {
       {"in transaction", {"open"}, Status(kNotPrinted, "RECEIPT OPEN", "Drukarka jest w trybie transakcji", 255, "-1")},
       {"rejected line",
        {"fault", "LBTRSLN", "--call", "2", "--reject", "18"},
-       Status(kNotPrinted, "REFUSED", W("Błędne oznaczenie stawki PTU"), 18)},
-      {"timeout at the end", {"fault", "LBTRXEND1", "--timeout"}, Status(kUnknown, "NO ANSWER", noAnswer, 100)},
+       Status(kNotPrinted.AfterHeader(), "REFUSED", W("Błędne oznaczenie stawki PTU"), 18)},
+      {"timeout at the header",  // nothing opened: fiscal-printer resolve makes it NOT PRINTED
+       {"fault", "LBTRSHDR", "--timeout"},
+       Status(kUnknown, "NO ANSWER", noAnswer, 100)},
+      {"timeout at the end",
+       {"fault", "LBTRXEND1", "--timeout"},
+       Status(kUnknown.AfterEnd(), "NO ANSWER", noAnswer, 100)},
       {"end's answer lost",  // registered, but the driver cannot know: fiscal-printer resolve tells what it can
        {"fault", "LBTRXEND1", "--lost"},
-       Status(kUnknown, "LIBRARY", W("Za długie oczekiwanie na odpowiedź (na odbiór całej ramki)"), 255, "-21")},
+       Status(kUnknown.AfterEnd(), "LIBRARY", W("Za długie oczekiwanie na odpowiedź (na odbiór całej ramki)"), 255,
+              "-21")},
       {"failing close",
        {"fault", "Port_Close", "--result", "-1"},
        LaterStatus(kPrinted, "PORT CLOSE", W("Wystąpił błąd (ogólny)"), 255, "-1")},
@@ -172,7 +179,7 @@ TEST_F(RememberingPrinterTest, ManyDriversAtOnceLoseNothingAndEachTellsWhatBecam
     host.run->Wait();
     const std::string status = host.fixture->Get("STATUS.INI");
     if (host.port != "1") {
-      EXPECT_EQ(status, Status(kPrinted, "NONE", "Operacja poprawna", 0)) << "COM" << host.port;
+      EXPECT_EQ(status, Status(kPrinted.On("COM" + host.port), "NONE", "Operacja poprawna", 0)) << "COM" << host.port;
     } else if (status == Status(kPrinted, "NONE", "Operacja poprawna", 0)) {
       ++printedOnCom1;
     } else {

@@ -3,7 +3,8 @@
 # heading of its document), and their Markdown keeps the project's rules (mdl, Debian's ruby-mdl, set up by
 # .mdlrc: mdl's rules and tools/markdown-rules.rb, such as no list item folded into a paragraph). Given a build, what they show of the programs is what the programs print: the
 # checker's report of the sample, the STATUS.INI of the sample printed on a factory virtual printer and its
-# receipt on the roll, `fiscal-printer status --json` of a printer holding a receipt open, and its resolve line.
+# receipt on the roll, `fiscal-printer status --json` and `status --textfile` of a printer holding a receipt open,
+# its resolve line, and the example alert rules as shipped.
 #   tools/check-docs.sh [BUILD_DIR]     (BUILD_DIR relative to the source tree; without it, the links only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -97,6 +98,9 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 unset THERMAL_SIM_SCRIPT THERMAL_SIM_JOURNAL THERMAL_SIM_PAPER
 export THERMAL_SIM_STATE=$scratch/printer-state
+# The programs take turns on the printer in a folder of their own, never meeting a run elsewhere on the machine.
+export FISCAL_PRINTER_TURN_FOLDER=$scratch/turns
+mkdir "$FISCAL_PRINTER_TURN_FOLDER"
 
 # The checker's report of the sample, as doc/job-file-checker.md shows it run in examples/ (warnings: exit 1).
 same doc/job-file-checker.md '^Job file: PARAGON.INI$' "$(cd examples && expect_exit 1 "$bin/fiscal-job-check")"
@@ -111,6 +115,14 @@ same doc/virtual-printer.md '^-+$' "$("$bin/virtual-printer" roll --last)"
 # The printer tool's JSON document of a printer that holds a receipt open (not ready: exit 1).
 "$bin/virtual-printer" open >/dev/null
 same doc/host-guide.md '^\{$' "$(expect_exit 1 "$bin/fiscal-printer" status --json)"
+# Its textfile, the time of the probe being the document's.
+code=0
+"$bin/fiscal-printer" status --textfile "$scratch/printer.prom" --till K2 || code=$?
+[ $code -eq 1 ] || fail "fiscal-printer status --textfile: exit $code, not 1"
+same doc/host-guide.md '^# HELP fiscal_printer_busy ' \
+  "$(sed 's/^\(fiscal_printer_probe_timestamp_seconds{.*}\) [0-9]*$/\1 1766000000/' "$scratch/printer.prom")"
+# The alert rules as the host guide shows them are the ones shipped.
+same doc/host-guide.md '^# Prometheus alerting rules' "$(cat examples/fiscal-printer-alerts.yml)"
 
 # The host guide's resolve line, in both command sets: a receipt left UNKNOWN and still open on port 2's printer
 # is cancelled and its status file then says NOT PRINTED.

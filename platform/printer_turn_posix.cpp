@@ -1,0 +1,75 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/descriptor_posix.h"
+#include "platform/error_text.h"
+#include "platform/file_system.h"
+#include "platform/platform_error.h"
+#include "platform/printer_turn.h"
+
+namespace {
+
+[[noreturn]] void ThrowTurnError(const std::string& path, const std::string& reason) {
+  throw FileError(path, "cannot use the printer's lock " + path + ": " + reason);
+}
+
+[[noreturn]] void ThrowTurnError(const std::string& path, int error) {
+  ThrowTurnError(path, SystemErrorText(static_cast<unsigned long>(error)));
+}
+
+// Read-only is enough for flock, so a file that another user created is lockable by everyone who can read it.
+// Without blocking, should a FIFO stand in its place; never through a link.
+constexpr int kOpenFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+// Opens the lock file, creating it when missing. The existing file is opened without O_CREAT, which a sticky folder
+// such as /run/lock refuses for another user's file (fs.protected_regular); a new one is made readable by all.
+int OpenLockFile(const std::string& path) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int existing = ::open(path.c_str(), kOpenFlags);
+    if (existing >= 0) return existing;
+    if (errno != ENOENT) ThrowTurnError(path, errno);
+    Descriptor created(::open(path.c_str(), kOpenFlags | O_CREAT | O_EXCL, 0666));
+    if (created.Get() >= 0) {
+      if (::fchmod(created.Get(), 0666) != 0) ThrowTurnError(path, errno);  // whatever this process's umask
+      return created.Release();
+    }
+    if (errno != EEXIST) ThrowTurnError(path, errno);
+    // Another process made it meanwhile: open theirs.
+  }
+  ThrowTurnError(path, "it keeps vanishing");
+}
+
+}  // namespace
+
+std::string TurnFolder() {
+  if (const char* hook = std::getenv(kTurnFolderVariable); hook != nullptr && *hook != '\0') return hook;
+  for (const char* folder : {"/run/lock", "/var/lock"}) {
+    if (DirectoryExists(folder)) return folder;
+  }
+  throw FileError("/run/lock", "no lock folder: neither /run/lock nor /var/lock exists");
+}
+
+TurnLockFile::TurnLockFile(const std::string& name) : path_(TurnFolder() + "/" + name) {
+  Descriptor fd(OpenLockFile(path_));
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) ThrowTurnError(path_, errno);
+  if (!S_ISREG(st.st_mode)) ThrowTurnError(path_, "not a regular file");
+  handle_ = fd.Release();
+}
+
+TurnLockFile::~TurnLockFile() { ::close(static_cast<int>(handle_)); }
+
+bool TurnLockFile::TryLock(bool exclusive) {
+  for (;;) {
+    if (::flock(static_cast<int>(handle_), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return true;
+    if (errno == EWOULDBLOCK) return false;
+    if (errno != EINTR) ThrowTurnError(path_, errno);
+  }
+}
+
+void TurnLockFile::Unlock() { ::flock(static_cast<int>(handle_), LOCK_UN); }

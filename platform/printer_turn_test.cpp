@@ -1,0 +1,130 @@
+#include "platform/printer_turn.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/test_support.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+using Outcome = ProbeTurn::Outcome;
+
+TEST(TurnFileStemTest, OnePortMeetsItselfWhateverItsLetterCaseAndAnyTextMakesASafeDistinctName) {
+  struct Case {
+    std::string port;
+    std::string stem;
+  };
+  const std::vector<Case> cases = {
+      {"COM1", "fiscal-driver-COM1"},
+      {"com1", "fiscal-driver-COM1"},
+      {"CoM12", "fiscal-driver-COM12"},
+      {"COM 1", "fiscal-driver-COM_201"},
+      {"COM_1", "fiscal-driver-COM_5F1"},
+      {"COM_5F1", "fiscal-driver-COM_5F5F1"},
+      {"COM../../etc/x", "fiscal-driver-COM_2E_2E_2F_2E_2E_2FETC_2FX"},
+      {"\\\\.\\COM10", "fiscal-driver-_5C_5C_2E_5CCOM10"},
+      {std::string("COM\x9c\n", 5), "fiscal-driver-COM_9C_0A"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TurnFileStem(c.port), c.stem) << c.port;
+
+  const std::string longPort(300, 'x');
+  const std::string stem = TurnFileStem("COM" + longPort);
+  EXPECT_LE(stem.size(), 100U);
+  EXPECT_NE(stem, TurnFileStem("COM" + longPort + "y"));
+  EXPECT_NE(stem, TurnFileStem("COM" + std::string(299, 'x')));
+  for (const std::string& name : {stem, TurnFileStem(std::string("\x01\xff/\\:*?\"<>|", 11))}) {
+    EXPECT_TRUE(std::all_of(name.begin(), name.end(), [](char c) {
+      return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    })) << name;
+  }
+}
+
+// Runs and probes of one process: each object opens the lock files anew, so they meet as separate programs do.
+class PrinterTurnTest : public ::testing::Test {
+ protected:
+  ScratchDir folder;
+  EnvironmentVariable hook{kTurnFolderVariable, folder.Path()};
+};
+
+TEST_F(PrinterTurnTest, AProbeNeverOpensThePortWhileARunWorksAndARunWaitsForAProbe) {
+  {
+    const RunTurn run("COM1", seconds(5));
+    const ProbeTurn probe("COM1", seconds(5));
+    EXPECT_EQ(probe.Result(), Outcome::RunWorking);  // at once: it never waits for a run
+  }
+  ProbeTurn probe("COM1", seconds(5));
+  ASSERT_EQ(probe.Result(), Outcome::Taken);
+  {
+    RunTurn run("COM1", milliseconds(100));  // not even announced: the probe has not let runs in yet
+    EXPECT_FALSE(run.WaitForProbe());
+  }
+  probe.AdmitRuns();
+  RunTurn run("COM1", milliseconds(100));
+  EXPECT_FALSE(run.WaitForProbe());  // the probe still holds the printer
+  // A probe polling meanwhile never gets in before the waiting run.
+  EXPECT_EQ(ProbeTurn("COM1", milliseconds(50)).Result(), Outcome::ProbeWorking);
+}
+
+TEST_F(PrinterTurnTest, ARunWaitsUntilTheProbeLetsGoAndThenHoldsThePrinter) {
+  auto probe = std::make_unique<ProbeTurn>("COM1", seconds(5));
+  ASSERT_EQ(probe->Result(), Outcome::Taken);
+  probe->AdmitRuns();
+  std::atomic<bool> released = false;
+  auto run = std::async(std::launch::async, [&] {
+    RunTurn turn("COM1", seconds(30));
+    const bool free = turn.WaitForProbe();
+    const bool afterRelease = released;
+    // Holding its turn, the run keeps every new probe away.
+    return free && afterRelease && ProbeTurn("COM1", seconds(5)).Result() == Outcome::RunWorking;
+  });
+  std::this_thread::sleep_for(milliseconds(100));
+  released = true;
+  probe.reset();
+  EXPECT_TRUE(run.get());
+  EXPECT_EQ(ProbeTurn("COM1", seconds(5)).Result(), Outcome::Taken);  // the run has ended
+}
+
+TEST_F(PrinterTurnTest, ProbesGoOneAtATimeAndRunsNeverWaitForEachOther) {
+  auto first = std::make_unique<ProbeTurn>("COM1", seconds(5));
+  ASSERT_EQ(first->Result(), Outcome::Taken);
+  EXPECT_EQ(ProbeTurn("COM1", milliseconds(50)).Result(), Outcome::ProbeWorking);
+  auto second = std::async(std::launch::async, [] { return ProbeTurn("COM1", seconds(30)).Result(); });
+  std::this_thread::sleep_for(milliseconds(50));
+  first.reset();
+  EXPECT_EQ(second.get(), Outcome::Taken);
+
+  RunTurn one("COM1", seconds(30));
+  RunTurn two("com1", seconds(30));
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_TRUE(one.WaitForProbe());
+  EXPECT_TRUE(two.WaitForProbe());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, seconds(30));
+  EXPECT_EQ(ProbeTurn("COM1", seconds(5)).Result(), Outcome::RunWorking);
+  EXPECT_EQ(ProbeTurn("COM2", seconds(5)).Result(), Outcome::Taken);  // another printer
+}
+
+TEST_F(PrinterTurnTest, TurnsThatCannotBeUsedLeaveRunsAsTheyWereAndKeepProbesOffThePort) {
+  const std::string plainFile = folder / "plain";
+  WriteBytes(plainFile, "");
+  std::filesystem::create_directory(folder / "taken");
+  std::filesystem::create_directory(folder / "taken/fiscal-driver-COM1.probe");
+  for (const std::string& broken : {folder / "missing", plainFile, folder / "taken"}) {
+    const EnvironmentVariable brokenHook(kTurnFolderVariable, broken);
+    const ProbeTurn probe("COM1", seconds(5));
+    EXPECT_EQ(probe.Result(), Outcome::Unusable) << broken;
+    EXPECT_NE(probe.Problem().find("fiscal-driver-COM1"), std::string::npos) << probe.Problem();
+    RunTurn run("COM1", seconds(30));
+    EXPECT_TRUE(run.WaitForProbe()) << broken;
+  }
+}
+
+}  // namespace
