@@ -144,8 +144,8 @@ TEST_F(StatusFileTest, AnUnfinishedRunNamesItsReceiptAndTheFirstReportLeavesTheB
     const bool codeAdded = WriteRunStart(status, paragon);
     EXPECT_EQ(codeAdded, c.before.find("CODE=") == std::string::npos) << c.before;
     WriteReceipt(status, {TReceiptState::Unknown, TReceiptCause::Unfinished, false, "COM1"});
-    WriteReport(status, paragon, DescribeSituation(0, -4, 0), {TReceiptState::Unknown, TReceiptCause::Port, false, "COM1"},
-                codeAdded);
+    WriteReport(status, paragon, DescribeSituation(0, -4, 0),
+                {TReceiptState::Unknown, TReceiptCause::Port, false, "COM1"}, codeAdded);
     EXPECT_EQ(ReadBytes("STATUS.INI"),
               c.after + "[RECEIPT]\r\nSTATE=UNKNOWN\r\nCAUSE=PORT\r\nEND=NOT SENT\r\nPORT=COM1\r\n")
         << c.before;
