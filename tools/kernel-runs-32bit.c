@@ -32,17 +32,26 @@ static void SetThreadAreaThroughInt80(void) {
   entry->limit_in_pages = 1;
   entry->useable = 1;
   long result = kSetThreadArea32;
-  __asm__ volatile("int $0x80" : "+a"(result) : "b"((uint32_t)(uintptr_t)entry) : "memory");
+  /* The 32-bit gate leaves r8 to r11 zero. */
+  __asm__ volatile("int $0x80" : "+a"(result) : "b"((uint32_t)(uintptr_t)entry) : "memory", "r8", "r9", "r10", "r11");
   _exit(result == 0 ? 0 : 1);
 }
 
+/* Memory below 4 GiB for the 32-bit code and the mark it leaves for the parent. */
+static unsigned char* codePage;
+
 /* Child: far jump into 32-bit code that sets a mark and then stops on an invalid instruction. */
-static void Run32BitCode(unsigned char* page) {
+static void Run32BitCode(void) {
+  unsigned char* const page = codePage;
   uint32_t* mark = (uint32_t*)(page + 64);
   const uint32_t markAddress = (uint32_t)(uintptr_t)mark;
-  unsigned char code[] = {0xc7, 0x05, 0, 0, 0, 0, 1, 0, 0, 0, /* mov dword [mark], 1 */
-                          0x0f, 0x0b};                        /* ud2 */
-  memcpy(code + 2, &markAddress, sizeof markAddress);
+  /* A 64-bit process's DS is null, which 32-bit code cannot address through: it loads the 32-bit data segment. */
+  unsigned char code[] =
+      "\xb8\x2b\0\0\0"             /* mov eax, 0x2b (the 32-bit data segment) */
+      "\x8e\xd8"                   /* mov ds, ax */
+      "\xc7\x05\0\0\0\0\x01\0\0\0" /* mov dword [mark], 1 */
+      "\x0f\x0b";                  /* ud2 */
+  memcpy(code + 9, &markAddress, sizeof markAddress);
   memcpy(page, code, sizeof code);
   struct __attribute__((packed)) {
     uint32_t offset;
@@ -52,42 +61,37 @@ static void Run32BitCode(unsigned char* page) {
   _exit(2);
 }
 
-/* Runs a trial in a child; "" when it succeeded, otherwise how it ended. */
-static const char* Trial(void (*trial)(void)) {
-  static char outcome[128];
+/* Runs a trial in a child; outcome: "" when it exited 0, otherwise how it ended. */
+static void Trial(void (*trial)(void), char outcome[128]) {
   const pid_t child = fork();
   if (child == 0) trial();
   int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child) return "cannot start a child process";
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
-  if (WIFSIGNALED(status))
-    snprintf(outcome, sizeof outcome, "killed by signal %d (%s)", WTERMSIG(status), strsignal(WTERMSIG(status)));
-  else
-    snprintf(outcome, sizeof outcome, "exit status %d", WEXITSTATUS(status));
-  return outcome;
-}
-
-static unsigned char* codePage;
-
-static void CodeTrial(void) {
-  Run32BitCode(codePage);
+  outcome[0] = '\0';
+  if (child < 0 || waitpid(child, &status, 0) != child)
+    snprintf(outcome, 128, "cannot start a child process");
+  else if (WIFSIGNALED(status))
+    snprintf(outcome, 128, "killed by signal %d (%s)", WTERMSIG(status), strsignal(WTERMSIG(status)));
+  else if (WEXITSTATUS(status) != 0)
+    snprintf(outcome, 128, "exit status %d", WEXITSTATUS(status));
 }
 
 int main(void) {
-  const char* gate = Trial(SetThreadAreaThroughInt80);
+  char gate[128], code[128] = "no memory below 4 GiB";
+  Trial(SetThreadAreaThroughInt80, gate);
   codePage = LowMemory();
-  const char* code = "no memory below 4 GiB";
   if (codePage != NULL) {
-    Trial(CodeTrial);
-    code = ((volatile uint32_t*)(codePage + 64))[0] == 1 ? "" : "the 32-bit code segment ran nothing";
+    Trial(Run32BitCode, code);
+    if (((volatile uint32_t*)(codePage + 64))[0] == 1) code[0] = '\0'; /* it ran, then stopped as meant */
   }
-  if (*gate == '\0' && *code == '\0') {
+  if (gate[0] == '\0' && code[0] == '\0') {
     puts("yes");
     return 0;
   }
   printf("no:");
-  if (*gate != '\0') printf(" int $0x80 set_thread_area: %s;", gate);
-  if (*code != '\0') printf(" %s;", code);
-  printf(" this kernel does not run 32-bit code (Linux built without IA32_EMULATION, or booted with ia32_emulation=0)\n");
+  if (gate[0] != '\0') printf(" int $0x80 set_thread_area: %s;", gate);
+  if (code[0] != '\0') printf(" a far jump to 32-bit code: %s;", code);
+  printf(
+      " this kernel does not run 32-bit code (Linux built without IA32_EMULATION, or booted with "
+      "ia32_emulation=0)\n");
   return 1;
 }
