@@ -8,13 +8,18 @@
 # FISCAL_WINEPREFIX names the prefix (tools/wow64-run.sh names its own).
 set -uo pipefail
 prefix=${FISCAL_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/fiscal-driver-wine64}
+overrides=mscoree,mshtml=
 if [ "${1:-}" = "--null-display" ]; then
   shift
   prefix=$prefix-null-display
+else
+  # Without a display each program that wants a window starts Wine's desktop process, which fails after a
+  # wait; two started together can hang each other and the tests with them. So none is started here.
+  overrides=mscoree,mshtml,explorer.exe=
 fi
 export WINEPREFIX=$prefix
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-$overrides}
 if [ ! -f "$WINEPREFIX/.fiscal-prefix-made" ]; then
   # Made whole once, before any program of the prefix runs: a program started on a half-made prefix
   # fails ("could not load kernel32.dll"), and parallel tests would all start one. They wait here
