@@ -90,8 +90,7 @@ int main(void) {
   printf("no:");
   if (gate[0] != '\0') printf(" int $0x80 set_thread_area: %s;", gate);
   if (code[0] != '\0') printf(" a far jump to 32-bit code: %s;", code);
-  printf(
-      " this kernel does not run 32-bit code (Linux built without IA32_EMULATION, or booted with "
-      "ia32_emulation=0)\n");
+  /* Linux built without IA32_EMULATION or booted with ia32_emulation=0, or a virtual machine that offers none. */
+  printf(" this kernel does not run 32-bit code\n");
   return 1;
 }
