@@ -2,8 +2,7 @@
 # Installs with apt-get what building the project needs on Debian or Ubuntu: the compiler, CMake, CLI11 and
 # GoogleTest. With --ci also what CI's further steps need: the MinGW-w64 cross compilers and GoogleTest's
 # sources for them, wine64, Clang with its sanitizer runtimes and tools, cppcheck, Google Benchmark, valgrind,
-# what packages are made and checked with, and ccache, which spares CI compiling the same files twice. Installs
-# only what is missing; as root, or through sudo.
+# and what packages are made and checked with. Installs only what is missing; as root, or through sudo.
 #   tools/install-build-deps.sh [--ci]
 set -euo pipefail
 
@@ -11,7 +10,7 @@ packages=(g++ cmake make libcli11-dev libgtest-dev libgmock-dev)
 case "${1:-}" in
   --ci)
     packages+=(googletest libbenchmark-dev binutils file dpkg-dev fakeroot lintian unzip
-      g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 ccache
+      g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64
       clang libclang-rt-dev clang-tidy clang-format cppcheck valgrind) ;;
   "") ;;
   *) echo "usage: tools/install-build-deps.sh [--ci]" >&2; exit 2 ;;
