@@ -83,9 +83,10 @@ RunningDriver::RunningDriver(const DriverLaunch& launch)
   PROCESS_INFORMATION info{};
   const BOOL started = ::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
                                         environment.data(), launch.WorkDir.c_str(), &startup, &info);
+  const DWORD startError = ::GetLastError();
   ::CloseHandle(output);
   ::CloseHandle(errors);
-  if (!started) throw std::runtime_error("cannot start " + program);
+  if (!started) throw std::runtime_error("cannot start " + program + ": system error " + std::to_string(startError));
   ::CloseHandle(info.hThread);
   process_->handle = info.hProcess;
 }
