@@ -130,8 +130,10 @@ TEST_F(HostContractTest, ARunStartedWhileAnotherHoldsTheDirectoryTouchesNothing)
 
 TEST_F(HostContractTest, OfTwoRunsInOneDirectoryOnePrintsAndTheOtherTouchesNothing) {
   EnableLog();
-  fixture.Put("PARAGON.INI", JobWithPositions(10000));
-  const auto first = fixture.Start({}, kRates);
+  // Each line takes its time on the wire (200 lines: about 12 s), so the first run still prints when the second
+  // starts, however slowly a busy machine starts programs.
+  fixture.Put("PARAGON.INI", JobWithPositions(200));
+  const auto first = fixture.Start({}, kRates + "wire-time on\n");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (first->JournalSoFar().find("LBTRSHDR") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
