@@ -7,7 +7,8 @@ namespace {
 constexpr const char* kUsage =
     "Usage: fiscal-driver [PORT [s|S|sS]]\n"
     "Prints the receipt of PARAGON.INI in the working directory on the fiscal printer as one fiscal transaction\n"
-    "and leaves the outcome in STATUS.INI there. It asks nothing and shows no window.\n"
+    "and leaves the outcome in STATUS.INI there. It asks nothing; on Windows it shows a message box when a file\n"
+    "of the run cannot be written or another run holds the directory.\n"
     "\n"
     "Arguments:\n"
     "  PORT             the port opened is COM followed by PORT exactly as given (COM1 without it)\n"
