@@ -468,6 +468,11 @@ std::vector<JobCase> Cases() {
         {"error", "printer-refuses", "POSITION02", "VALUE"},
         {"error", "total-mismatch", "FOOTER", "TOTAL"}},
        2},
+      {"RefusedDiscountLineBeforeASale",  // the running sum below 0 when the sale comes
+       Job(Sale("POSITION01", "Rabat", "1", "-0.20", "-0.20") + Bread("POSITION02"), "3.00"),
+       {},
+       {{"error", "printer-refuses", "POSITION01", "PRICE"}, {"error", "printer-refuses", "POSITION01", "VALUE"}},
+       2},
       {"RefusedDiscountLineInTheOldCommandSet",
        Job(Bread("POSITION01") + Sale("POSITION02", "Rabat", "1", "-0.20", "-0.20"), "3.00"),
        {"--old"},

@@ -1,7 +1,6 @@
 #include "jobcheck/printer_trial.h"
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -87,12 +86,9 @@ std::optional<std::int64_t> StatedHundredths(std::string_view value, std::int64_
   const std::optional<virtual_printer::Decimal> number = virtual_printer::ParseDecimal(value.substr(negative ? 1 : 0));
   const std::optional<std::int64_t> hundredths = number ? virtual_printer::ExactHundredths(*number) : std::nullopt;
   if (!hundredths) return std::nullopt;
-  if (negative) {
-    if (sumSoFar < std::numeric_limits<std::int64_t>::min() + *hundredths) return std::nullopt;
-    return -*hundredths;
-  }
-  if (*hundredths > std::numeric_limits<std::int64_t>::max() - sumSoFar) return std::nullopt;
-  return hundredths;
+  const std::int64_t stated = negative ? -*hundredths : *hundredths;
+  if (!virtual_printer::SumHundredths(sumSoFar, stated)) return std::nullopt;
+  return stated;
 }
 
 // Puts the refused line into the open receipt as if the printer had taken it, with the value it states: the

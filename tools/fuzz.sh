@@ -5,8 +5,8 @@
 # invariant.
 #
 # Usage: tools/fuzz.sh [SECONDS_PER_TARGET [SEED]]     (default 60: about 8 to 10 minutes with the build)
-# A SEED makes libFuzzer's mutations repeatable, so that what one run found the next finds again; without one
-# each run searches anew.
+# A SEED makes libFuzzer's mutations start alike; how far a run gets still depends on the machine's speed, so what
+# one run found goes into fuzz/regressions/<target>/ once mended. Without one each run searches anew.
 set -uo pipefail
 
 seconds=${1:-60}

@@ -119,4 +119,10 @@ std::optional<std::int64_t> RoundedProductHundredths(Decimal a, Decimal b) {
   return CountOf(digits, roundUp);
 }
 
+std::optional<std::int64_t> SumHundredths(std::int64_t a, std::int64_t b) {
+  std::int64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return std::nullopt;
+  return sum;
+}
+
 }  // namespace virtual_printer

@@ -25,6 +25,10 @@ std::optional<std::int64_t> ExactHundredths(Decimal number);
 // a × b rounded half-up to whole hundredths; nullopt when that does not fit a signed 64-bit count.
 std::optional<std::int64_t> RoundedProductHundredths(Decimal a, Decimal b);
 
+// a + b in hundredths, either of any sign (the job-file checker puts lines below 0 into a receipt); nullopt when the
+// sum does not fit a signed 64-bit count.
+std::optional<std::int64_t> SumHundredths(std::int64_t a, std::int64_t b);
+
 }  // namespace virtual_printer
 
 #endif  // VIRTUAL_PRINTER_DECIMAL_H

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace virtual_printer {
@@ -66,6 +68,19 @@ TEST(Decimal, ProductTooLargeForACountIsAbsent) {
   EXPECT_FALSE(RoundedProductHundredths(Parsed("92233720368547758"), Parsed("1")).has_value());
   EXPECT_EQ(RoundedProductHundredths(Parsed("9999999999999999.99"), Parsed("0.1")), 100000000000000000);
   EXPECT_EQ(RoundedProductHundredths(Parsed("0.000000001"), Parsed("0.00000000001")), 0);
+}
+
+TEST(Decimal, SumsOfEitherSignAreExactOrAbsent) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  const struct {
+    std::int64_t a, b;
+    std::optional<std::int64_t> sum;
+  } cases[] = {
+      {320, -20, 300},         {-20, 320, 300},          {-20, kMax, kMax - 20}, {kMax, -20, kMax - 20},
+      {kMax, 1, std::nullopt}, {kMin, -1, std::nullopt}, {kMin, kMax, -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SumHundredths(c.a, c.b), c.sum) << c.a << " + " << c.b;
 }
 
 }  // namespace

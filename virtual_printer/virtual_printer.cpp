@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <limits>
 #include <string_view>
 
 #include "virtual_printer/decimal.h"
@@ -132,7 +131,7 @@ std::optional<unsigned char> VirtualPrinter::CheckLine(const TTransLine& line, s
   const std::optional<Decimal> value = DecimalOf(line.Value);
   const std::optional<std::int64_t> expected = RoundedProductHundredths(*quantity, *price);
   if (!value || !expected || ExactHundredths(*value) != expected) return kErrBadValue;
-  if (*expected > std::numeric_limits<std::int64_t>::max() - sumHundredths_) return kErrBadValue;
+  if (!SumHundredths(sumHundredths_, *expected)) return kErrBadValue;
   valueHundredths = *expected;
   return std::nullopt;
 }
@@ -158,9 +157,9 @@ int VirtualPrinter::Complete(const char* amount, const char* receiptId) {
   std::array<std::int64_t, 7> sales = SalesHundredths;
   for (const ReceiptLine& line : lines_) {
     std::int64_t& slotTotal = sales[static_cast<size_t>(line.vat - 'A')];
-    if (line.valueHundredths > std::numeric_limits<std::int64_t>::max() - slotTotal)
-      return Reject(kErrTotalizerOverflow);
-    slotTotal += line.valueHundredths;
+    const std::optional<std::int64_t> booked = SumHundredths(slotTotal, line.valueHundredths);
+    if (!booked) return Reject(kErrTotalizerOverflow);
+    slotTotal = *booked;
   }
   SalesHundredths = sales;
   ++CompletedReceipts;
