@@ -80,24 +80,30 @@ void CarryOut(Run& run) {
   run.printer.reset();
 }
 
-// A run broken off by a file error. A registered receipt keeps the report it has, so that it is never
-// printed again; otherwise the status names the failed file and never shows an earlier outcome. An open
-// transaction is cancelled (not after a timeout) and an open port closed.
+// A run broken off by a file error. A registered receipt is reported as registered once more (the failed write may
+// have been the one that said so), and nothing is sent after it; otherwise the status names the failed file and
+// never shows an earlier outcome, and an open transaction is cancelled (not after a timeout). An open port is closed.
 void FinishBrokenRun(Run& run, const FileError& error) {
   LogEnabled = false;  // the log may be what failed; nothing more goes into it
   TDruThermal* printer = run.printer.get();
   const TReceiptState receipt = printer != nullptr ? printer->Receipt : TReceiptState::NotPrinted;
   try {
-    if (printer != nullptr && receipt != TReceiptState::Printed) {
-      printer->ReportFileFailure(error.FileName());
-    } else if (printer == nullptr) {
+    if (printer == nullptr) {
       TStatusIni status;
       const TParagonIni paragon;
       WriteFileFailureReport(status, paragon, error.FileName(), {receipt, TReceiptCause::File, false, ""}, false);
+    } else if (receipt == TReceiptState::Printed) {
+      printer->ReportRegisteredReceipt();
+    } else {
+      printer->ReportFileFailure(error.FileName());
     }
-    if (run.portOpen && receipt == TReceiptState::Unknown && !TimeoutAbort) printer->CancelReceipt();
   } catch (const FileError&) {
     // The status file itself cannot be written; the message of the first error is still shown.
+  }
+  try {
+    if (run.portOpen && receipt == TReceiptState::Unknown && !TimeoutAbort) printer->CancelReceipt();
+  } catch (const FileError&) {
+    // As above: the cancel was sent; only its outcome could not be written.
   }
   if (run.portOpen) MyPortClose();
 }

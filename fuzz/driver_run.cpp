@@ -21,7 +21,6 @@
 #include <map>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -37,6 +36,7 @@
 #include "platform/platform_error.h"
 #include "printer/dru_fisk.h"
 #include "status/status_keys.h"
+#include "status/status_report.h"
 #include "tests/test_support.h"
 #include "virtual_printer/fault_plan.h"
 #include "virtual_printer/in_process_control.h"
@@ -265,12 +265,10 @@ Status ReadStatus() {
   Check(read.state == "NOT PRINTED" || read.state == "UNKNOWN" || read.state == "PRINTED",
         "STATE is NOT PRINTED, UNKNOWN or PRINTED");
   Check(!Read(status, kVersionKey, "").empty(), "VERSION is written");
-  static const std::set<std::string> kCauses = {"NONE",      "UNFINISHED",   "PORT",       "OFF-LINE", "NO PAPER",
-                                                "MECHANISM", "RECEIPT OPEN", "RATE TABLE", "REFUSED",  "LIBRARY",
-                                                "NO ANSWER", "FILE",         "PORT CLOSE"};
   const std::string cause = Read(status, kCauseKey, kMissing);
-  Check(kCauses.contains(cause), "CAUSE is one of its words");
-  Check((cause == "NONE") == (read.error == "0"), "CAUSE is NONE exactly with ERROR=0");
+  Check(ReceiptCauseFromText(cause).has_value(), "CAUSE is one of its words");
+  Check(read.error != "0" || cause == "NONE", "ERROR=0 goes with CAUSE=NONE");
+  Check(cause != "NONE" || read.state == "PRINTED", "CAUSE=NONE goes with a registered receipt");
   Check(cause != "UNFINISHED", "a run that ends leaves the cause of its last report");
   const std::string endSent = Read(status, kEndKey, kMissing);
   Check(endSent == "SENT" || endSent == "NOT SENT", "END is SENT or NOT SENT");

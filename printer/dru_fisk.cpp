@@ -28,11 +28,14 @@ void TDruFisk::OpenPort(const std::string& portName, int32_t baudRate) {
   StepCause = TReceiptCause::Port;
   PortName = portName;
   LastResult = MyPortOpen(portName, baudRate);
+  PortIsOpen = LastResult == 0;
   if (LastResult == 0) ErrorModeResult = MySetErrorMode(kErrorMode);
 }
 
 void TDruFisk::ClosePort() {
-  StepCause = TReceiptCause::PortClose;
+  // A port that never opened keeps its cause: the close's failure only says so again.
+  StepCause = PortIsOpen ? TReceiptCause::PortClose : TReceiptCause::Port;
+  PortIsOpen = false;
   LastResult = MyPortClose();
   if (LastResult != 0) ReportStatus();
 }
@@ -66,10 +69,14 @@ void TDruFisk::ReportStatus() {
   if (TimeoutAbort) {
     errorNumber = kTimeoutErrorNumber;
   } else {
-    MyErrorNumber(errorNumber);
+    const int32_t asked = MyErrorNumber(errorNumber);
+    // The end's report is where the printer says why it refused the end; an answer given in vain says nothing.
+    if (EndResult && !EndErrorNumber && asked == 0 && !TimeoutAbort) EndErrorNumber = errorNumber;
   }
+  const bool registered = Receipt == TReceiptState::Printed;
   ErrorDescr = DescribeSituation(errorNumber, LastResult, DeviceState);
-  Cause = CauseOf(ErrorDescr, TimeoutAbort, DeviceState, StepCause);
+  Cause = CauseOf(ErrorDescr, TimeoutAbort, DeviceState, StepCause, registered);
+  ReportedSinceRegistered = registered;
   WriteStatus();
   if (!TimeoutAbort) {
     MyStatusRequest();
@@ -88,6 +95,15 @@ void TDruFisk::ReportFileFailure(const std::string& fileName) {
   Cause = TReceiptCause::File;
 }
 
+void TDruFisk::ReportRegisteredReceipt() {
+  if (!ReportedSinceRegistered) {
+    ErrorDescr = DescribeSituation(0, 0, 0);
+    Cause = TReceiptCause::None;
+    ReportedSinceRegistered = true;
+  }
+  WriteStatus();
+}
+
 void TDruFisk::WriteVersion() { RunStartAddedCode = WriteRunStart(*StatusIni, *ParagonIni); }
 
 void TDruFisk::MarkEndSent() {
@@ -101,6 +117,7 @@ void TDruFisk::MarkEndSent() {
 
 void TDruFisk::SetReceipt(TReceiptState state) {
   if (state == Receipt) return;
+  if (state != TReceiptState::Unknown) Receipt = state;
   TIniFile::Update update(*StatusIni);
   TReceiptStatus receipt = ReceiptStatus();
   receipt.State = state;

@@ -55,10 +55,16 @@ class TDruFisk {
   // Sends one transaction line per position section, in sorted order; stops at the first failure.
   void PrintLines();
   // Ends the transaction with the job file's total; END SENT is on disk before the end command goes out, and a
-  // success without a timeout makes STATE PRINTED.
+  // success without a timeout makes the receipt registered (Receipt PRINTED at once, then on disk).
   void EndReceipt();
-  // Abandons the transaction; LastResult is left as it was. A success without a timeout makes STATE NOT PRINTED.
+  // Abandons the transaction; LastResult is left as it was. A success without a timeout makes STATE NOT PRINTED,
+  // once the end was sent only when the printer said that it did not carry the end out (EndNotCarriedOut).
   void CancelReceipt();
+  // True when the printer's answer to the end says it did not carry it out: a code with which the end never went
+  // out (-9, -10, -29, -60 and the parameter errors below it), a command the printer did not know (-27), or its
+  // refusal (-25) with the error number that the end's report brought back. A cancel taken after anything else
+  // proves only that nothing is open now: the end may have registered the receipt.
+  bool EndNotCarriedOut() const;
 
   // Writes the current situation into the status file, then (without a timeout) clears LastResult.
   void ReportStatus();
@@ -67,11 +73,15 @@ class TDruFisk {
   // Writes the report of a run broken off because fileName could not be written: ERROR 255 naming the file,
   // the receipt's STATE and CAUSE FILE (throws FileError).
   void ReportFileFailure(const std::string& fileName);
+  // Writes the report of a registered receipt once more, for a run broken off after the printer registered it:
+  // the last report made since then, or else the report of success, ERROR 0 and CAUSE NONE (throws FileError).
+  void ReportRegisteredReceipt();
   // Writes the program version and, until the first report replaces it, the outcome of a run that never
   // finished (ERROR 255, this run's CODE, STATE NOT PRINTED, CAUSE UNFINISHED).
   void WriteVersion();
   // Records whether the receipt is registered, in Receipt and in the status file with the current Cause (throws
-  // FileError).
+  // FileError). What the printer said (PRINTED, NOT PRINTED) holds in Receipt even when the write fails; UNKNOWN,
+  // the warning that the printer may soon hold the receipt, holds once it is on disk.
   void SetReceipt(TReceiptState state);
   // Records, in EndSent and in the status file, that the end command is about to go out (throws FileError).
   void MarkEndSent();
@@ -92,6 +102,10 @@ class TDruFisk {
   TReceiptCause Cause = TReceiptCause::Unfinished;    // of the last report
   bool EndSent = false;                               // the end command may have gone out: only it registers
   std::string PortName;                               // as opened
+  bool PortIsOpen = false;                            // from a successful open to the close
+  std::optional<int32_t> EndResult;                   // the end command's code, once it was sent
+  std::optional<unsigned char> EndErrorNumber;        // the printer's error number, as the end's report asked it
+  bool ReportedSinceRegistered = false;               // ErrorDescr is a report made after the receipt was registered
   std::string ReceiptPort;                            // the port the receipt was opened on; empty before the header
   std::optional<TReceiptCause> StepCause;             // what a failure of the current step is, when it has a cause
   bool RunStartAddedCode = false;                     // CODE was added by the run's first write; no report since

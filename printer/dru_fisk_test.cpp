@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/platform_error.h"
 #include "tests/in_process_fixture.h"
 
 using ::testing::ElementsAre;
@@ -123,4 +126,21 @@ TEST_F(DruFiskTest, OnlyAFailingCloseReports) {
   Fail("Port_Close", 2, -8);
   printer.ClosePort();
   EXPECT_THAT(ReadBytes("STATUS.INI").value_or(""), ::testing::HasSubstr("INTERNAL ERROR=-8\r\n"));
+}
+
+TEST_F(DruFiskTest, WhatThePrinterSaidHoldsWhenItsWriteFailsAndTheWarningOnlyOnceWritten) {
+  // A folder in place of the temporary file makes every write of STATUS.INI fail while the file stays as it is.
+  std::filesystem::create_directory("STATUS.INI.tmp");
+  EXPECT_THROW(printer.SetReceipt(TReceiptState::Unknown), FileError);
+  EXPECT_EQ(printer.Receipt, TReceiptState::NotPrinted);
+  EXPECT_THROW(printer.SetReceipt(TReceiptState::Printed), FileError);
+  EXPECT_EQ(printer.Receipt, TReceiptState::Printed);
+
+  // Once the file can be written again, the registered receipt is reported as the success it is.
+  std::filesystem::remove("STATUS.INI.tmp");
+  printer.ReportRegisteredReceipt();
+  const TIniFile status(".\\STATUS.INI");
+  EXPECT_EQ(status.ReadValue("DRIVER STATUS", "ERROR", ""), "0");
+  EXPECT_EQ(status.ReadValue("RECEIPT", "STATE", ""), "PRINTED");
+  EXPECT_EQ(status.ReadValue("RECEIPT", "CAUSE", ""), "NONE");
 }

@@ -6,12 +6,16 @@
 
 namespace {
 
-// Codes with which a header cannot have opened the receipt: the printer said it refused the command (-25) or did
-// not recognise it (-27), or the library never sent it (-9 port parameters, -10 port not open, -29 no frame, -60 and
-// the parameter errors below it). Any other failure may have come after the printer opened the receipt.
-bool HeaderNeverExecuted(int32_t code) {
-  return code == -25 || code == -27 || code == -9 || code == -10 || code == -29 || code <= -60;
-}
+constexpr int32_t kPrinterRefused = -25;  // the printer signalled that it did not carry the command out
+constexpr int32_t kUnknownCommand = -27;  // the printer did not recognise the command
+
+// Codes with which the library never sent the command: port parameters (-9), port not open (-10), no frame (-29),
+// -60 and the parameter errors below it.
+bool NeverSent(int32_t code) { return code == -9 || code == -10 || code == -29 || code <= -60; }
+
+// Codes with which a header cannot have opened the receipt: never sent, refused, or not known to the printer. Any
+// other failure may have come after the printer opened the receipt.
+bool HeaderNeverExecuted(int32_t code) { return NeverSent(code) || code == kPrinterRefused || code == kUnknownCommand; }
 
 }  // namespace
 
@@ -45,11 +49,18 @@ void TDruFisk::EndReceipt() {
   } else {
     LastResult = MyTransExit_A(1, total);
   }
+  EndResult = LastResult;
   // After a timeout the command's own answer is not relied on.
   if (LastResult == 0 && !TimeoutAbort) SetReceipt(TReceiptState::Printed);
 }
 
+bool TDruFisk::EndNotCarriedOut() const {
+  if (!EndResult) return false;
+  const int32_t code = *EndResult;
+  return NeverSent(code) || code == kUnknownCommand || (code == kPrinterRefused && EndErrorNumber.value_or(0) != 0);
+}
+
 void TDruFisk::CancelReceipt() {
   const int result = NewHomologation ? MyTransCancel("", "") : MyTransExit_A(0, "0");
-  if (result == 0 && !TimeoutAbort) SetReceipt(TReceiptState::NotPrinted);
+  if (result == 0 && !TimeoutAbort && (!EndSent || EndNotCarriedOut())) SetReceipt(TReceiptState::NotPrinted);
 }

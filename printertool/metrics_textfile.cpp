@@ -83,10 +83,7 @@ std::vector<std::string> StateTexts() {
 
 std::vector<std::string> CauseTexts() {
   std::vector<std::string> texts;
-  for (int cause = static_cast<int>(TReceiptCause::None); cause <= static_cast<int>(TReceiptCause::PortClose);
-       ++cause) {
-    texts.emplace_back(ReceiptCauseText(static_cast<TReceiptCause>(cause)));
-  }
+  for (const TReceiptCauseWord& cause : kReceiptCauses) texts.emplace_back(cause.Word);
   return texts;
 }
 

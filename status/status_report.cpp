@@ -57,7 +57,9 @@ TErrorDescr DescribeSituation(unsigned char printerError, int32_t lastResult, in
 }
 
 TReceiptCause CauseOf(const TErrorDescr& report, bool timeout, int32_t deviceState,
-                      std::optional<TReceiptCause> stepCause) {
+                      std::optional<TReceiptCause> stepCause, bool registered) {
+  // A registered receipt is what the host must know: a number or a timeout met afterwards says nothing of it.
+  if (registered) return stepCause == TReceiptCause::PortClose ? TReceiptCause::PortClose : TReceiptCause::None;
   if (timeout) return TReceiptCause::NoAnswer;
   if (report.PrinterError == 0) return TReceiptCause::None;
   if (stepCause) return *stepCause;
@@ -77,36 +79,13 @@ const char* ReceiptStateText(TReceiptState state) {
   return "UNKNOWN";
 }
 
-const char* ReceiptCauseText(TReceiptCause cause) {
-  switch (cause) {
-    case TReceiptCause::None:
-      return "NONE";
-    case TReceiptCause::Unfinished:
-      return "UNFINISHED";
-    case TReceiptCause::Port:
-      return "PORT";
-    case TReceiptCause::OffLine:
-      return "OFF-LINE";
-    case TReceiptCause::NoPaper:
-      return "NO PAPER";
-    case TReceiptCause::Mechanism:
-      return "MECHANISM";
-    case TReceiptCause::ReceiptOpen:
-      return "RECEIPT OPEN";
-    case TReceiptCause::RateQuery:
-      return "RATE TABLE";
-    case TReceiptCause::Refused:
-      return "REFUSED";
-    case TReceiptCause::Library:
-      return "LIBRARY";
-    case TReceiptCause::NoAnswer:
-      return "NO ANSWER";
-    case TReceiptCause::File:
-      return "FILE";
-    case TReceiptCause::PortClose:
-      return "PORT CLOSE";
+const char* ReceiptCauseText(TReceiptCause cause) { return kReceiptCauses[static_cast<std::size_t>(cause)].Word; }
+
+std::optional<TReceiptCause> ReceiptCauseFromText(const std::string& word) {
+  for (const TReceiptCauseWord& cause : kReceiptCauses) {
+    if (word == cause.Word) return cause.Cause;
   }
-  return "UNFINISHED";
+  return std::nullopt;
 }
 
 const char* EndSentText(bool endSent) { return endSent ? "SENT" : "NOT SENT"; }

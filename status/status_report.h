@@ -20,21 +20,41 @@ struct TErrorDescr {
 // to send again), UNKNOWN (the printer must be looked at first) or PRINTED (never send it again).
 enum class TReceiptState { NotPrinted, Unknown, Printed };
 
-// Why the last report says what it says, as [RECEIPT] CAUSE tells a program (no Polish text to match).
+// Why the last report says what it says, as [RECEIPT] CAUSE tells a program (no Polish text to match): every cause
+// with its word, in the order the host guide lists them. The one list that the causes, their words in the status
+// file, the printer tool's metrics and JSON, the fuzz target and the documents' check are all made from.
+#define FISCAL_RECEIPT_CAUSES(CAUSE)                                                                   \
+  CAUSE(None, "NONE")                /* the receipt is registered */                                   \
+  CAUSE(Unfinished, "UNFINISHED")    /* the outcome of a run that has not finished (or died) */        \
+  CAUSE(Port, "PORT")                /* the port did not open */                                       \
+  CAUSE(OffLine, "OFF-LINE")         /* device state 999 */                                            \
+  CAUSE(NoPaper, "NO PAPER")         /* device state 998 */                                            \
+  CAUSE(Mechanism, "MECHANISM")      /* device state 997 */                                            \
+  CAUSE(ReceiptOpen, "RECEIPT OPEN") /* device state 996: the printer holds an earlier open receipt */ \
+  CAUSE(RateQuery, "RATE TABLE")     /* the rate query failed */                                       \
+  CAUSE(Refused, "REFUSED")          /* the printer refused a command; ERROR is its number */          \
+  CAUSE(Library, "LIBRARY")          /* a library failure; INTERNAL ERROR is its code */               \
+  CAUSE(NoAnswer, "NO ANSWER")       /* ERROR 100: the printer did not answer in time */               \
+  CAUSE(File, "FILE")                /* a file of the run could not be written */                      \
+  CAUSE(PortClose, "PORT CLOSE")     /* the port, once open, could not be closed: the last report */
+
 enum class TReceiptCause {
-  None,         // ERROR 0
-  Unfinished,   // the outcome of a run that has not finished (or died)
-  Port,         // the port did not open
-  OffLine,      // device state 999
-  NoPaper,      // device state 998
-  Mechanism,    // device state 997
-  ReceiptOpen,  // device state 996: the printer holds an earlier open receipt
-  RateQuery,    // the rate query failed
-  Refused,      // the printer refused a command; ERROR is its number
-  Library,      // a library failure; INTERNAL ERROR is its code
-  NoAnswer,     // ERROR 100: the printer did not answer in time
-  File,         // a file of the run could not be written
-  PortClose,    // the port could not be closed
+#define FISCAL_CAUSE_ENUMERATOR(name, word) name,
+  FISCAL_RECEIPT_CAUSES(FISCAL_CAUSE_ENUMERATOR)
+#undef FISCAL_CAUSE_ENUMERATOR
+};
+
+// A cause and its word in [RECEIPT] CAUSE.
+struct TReceiptCauseWord {
+  TReceiptCause Cause;
+  const char* Word;
+};
+
+// Every cause, in the order of the enumeration.
+inline constexpr TReceiptCauseWord kReceiptCauses[] = {
+#define FISCAL_CAUSE_WORD(name, word) {TReceiptCause::name, word},
+    FISCAL_RECEIPT_CAUSES(FISCAL_CAUSE_WORD)
+#undef FISCAL_CAUSE_WORD
 };
 
 // STATE, CAUSE and END of [RECEIPT], written together. Only the receipt's end can register it, so a receipt whose
@@ -57,17 +77,20 @@ enum class TResolution {
 // device state: a printer number wins; else a failed call or device state gives 255 with its text.
 TErrorDescr DescribeSituation(unsigned char printerError, int32_t lastResult, int32_t deviceState);
 
-// The cause of a report: NO ANSWER after a timeout; NONE for ERROR 0; else the failed step's own cause when it
-// has one (the port, the rate table, closing the port); else the device state's; else LIBRARY for ERROR 255 with
-// a library code, REFUSED for the printer's own number.
+// The cause of a report. Of a registered receipt: NONE, or PORT CLOSE for the report of a failed close, whatever the
+// printer's error number or a timeout of the report itself. Otherwise NO ANSWER after a timeout; NONE for ERROR 0;
+// else the failed step's own cause when it has one (the port, the rate table, closing the port); else the device
+// state's; else LIBRARY for ERROR 255 with a library code, REFUSED for the printer's own number.
 TReceiptCause CauseOf(const TErrorDescr& report, bool timeout, int32_t deviceState,
-                      std::optional<TReceiptCause> stepCause);
+                      std::optional<TReceiptCause> stepCause, bool registered);
 
 // The text of STATE, CAUSE, END and RESOLVED as the status file carries them ("NOT PRINTED", "NO PAPER", ...).
+// ReceiptCauseFromText is the cause of a word of kReceiptCauses, nothing for any other text.
 const char* ReceiptStateText(TReceiptState state);
 const char* ReceiptCauseText(TReceiptCause cause);
 const char* EndSentText(bool endSent);
 const char* ResolutionText(TResolution resolution);
+std::optional<TReceiptCause> ReceiptCauseFromText(const std::string& word);
 
 // Each of the writers below replaces the status file once, so that a run killed at any instant leaves the
 // file as it was before the call or as it is after it; each throws FileError when the file cannot be written.

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "tests/test_support.h"
 
@@ -42,30 +44,47 @@ struct CauseCase {
   int32_t deviceState;
   bool timeout;
   std::optional<TReceiptCause> stepCause;
+  bool registered;
   const char* cause;
 };
 
-TEST(CauseOf, TimeoutThenSuccessThenTheStepThenTheDeviceThenWhoFailed) {
+TEST(CauseOf, ARegisteredReceiptThenTimeoutThenSuccessThenTheStepThenTheDeviceThenWhoFailed) {
   const CauseCase cases[] = {
-      {0, 0, 0, false, std::nullopt, "NONE"},
-      {100, 100, 0, true, TReceiptCause::Port, "NO ANSWER"},
-      {0, -4, 0, false, TReceiptCause::Port, "PORT"},
-      {7, -4, 0, false, TReceiptCause::Port, "PORT"},
-      {0, -21, 0, false, TReceiptCause::RateQuery, "RATE TABLE"},
-      {0, -1, 0, false, TReceiptCause::PortClose, "PORT CLOSE"},
-      {0, -1, 999, false, std::nullopt, "OFF-LINE"},
-      {0, -1, 998, false, std::nullopt, "NO PAPER"},
-      {0, -1, 997, false, std::nullopt, "MECHANISM"},
-      {5, -1, 996, false, std::nullopt, "RECEIPT OPEN"},
-      {18, -25, 0, false, std::nullopt, "REFUSED"},
-      {255, 0, 0, false, std::nullopt, "REFUSED"},  // the printer's own 255, without INTERNAL ERROR
-      {0, -20, 0, false, std::nullopt, "LIBRARY"},
+      {0, 0, 0, false, std::nullopt, true, "NONE"},
+      // A registered receipt's report whose error-number request met a stale number, or timed out.
+      {18, 0, 0, false, std::nullopt, true, "NONE"},
+      {0, 0, 0, true, std::nullopt, true, "NONE"},
+      {0, -1, 0, false, TReceiptCause::PortClose, true, "PORT CLOSE"},
+      {100, 100, 0, true, TReceiptCause::PortClose, true, "PORT CLOSE"},
+      {100, 100, 0, true, TReceiptCause::Port, false, "NO ANSWER"},
+      {0, -4, 0, false, TReceiptCause::Port, false, "PORT"},
+      {7, -4, 0, false, TReceiptCause::Port, false, "PORT"},
+      {0, -21, 0, false, TReceiptCause::RateQuery, false, "RATE TABLE"},
+      {0, -1, 0, false, TReceiptCause::PortClose, false, "PORT CLOSE"},
+      {0, -1, 999, false, std::nullopt, false, "OFF-LINE"},
+      {0, -1, 998, false, std::nullopt, false, "NO PAPER"},
+      {0, -1, 997, false, std::nullopt, false, "MECHANISM"},
+      {5, -1, 996, false, std::nullopt, false, "RECEIPT OPEN"},
+      {18, -25, 0, false, std::nullopt, false, "REFUSED"},
+      {255, 0, 0, false, std::nullopt, false, "REFUSED"},  // the printer's own 255, without INTERNAL ERROR
+      {0, -20, 0, false, std::nullopt, false, "LIBRARY"},
   };
   for (const CauseCase& c : cases) {
     const TErrorDescr report = DescribeSituation(c.printerError, c.lastResult, c.deviceState);
-    EXPECT_STREQ(ReceiptCauseText(CauseOf(report, c.timeout, c.deviceState, c.stepCause)), c.cause)
-        << int{c.printerError} << " " << c.lastResult << " " << c.deviceState;
+    EXPECT_STREQ(ReceiptCauseText(CauseOf(report, c.timeout, c.deviceState, c.stepCause, c.registered)), c.cause)
+        << int{c.printerError} << " " << c.lastResult << " " << c.deviceState << " " << c.registered;
   }
+}
+
+TEST(ReceiptCauses, EachCauseHasOneWordThatReadsBackAsIt) {
+  std::set<std::string> words;
+  for (const TReceiptCauseWord& cause : kReceiptCauses) {
+    EXPECT_STREQ(ReceiptCauseText(cause.Cause), cause.Word);
+    EXPECT_EQ(ReceiptCauseFromText(cause.Word), cause.Cause) << cause.Word;
+    EXPECT_TRUE(words.insert(cause.Word).second) << cause.Word;
+  }
+  EXPECT_EQ(ReceiptCauseFromText("none"), std::nullopt);
+  EXPECT_EQ(ReceiptCauseFromText(""), std::nullopt);
 }
 
 class StatusFileTest : public ::testing::Test {
