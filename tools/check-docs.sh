@@ -4,7 +4,7 @@
 # .mdlrc: mdl's rules and tools/markdown-rules.rb, such as no list item folded into a paragraph). Given a build, what they show of the programs is what the programs print: the
 # checker's report of the sample, the STATUS.INI of the sample printed on a factory virtual printer and its
 # receipt on the roll, `fiscal-printer status --json` and `status --textfile` of a printer holding a receipt open,
-# its resolve line, and the example alert rules as shipped.
+# its resolve line, the CAUSE words of its tables, and the example alert rules as shipped.
 #   tools/check-docs.sh [BUILD_DIR]     (BUILD_DIR relative to the source tree; without it, the links only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -121,6 +121,20 @@ code=0
 [ $code -eq 1 ] || fail "fiscal-printer status --textfile: exit $code, not 1"
 same doc/host-guide.md '^# HELP fiscal_printer_busy ' \
   "$(sed 's/^\(fiscal_printer_probe_timestamp_seconds{.*}\) [0-9]*$/\1 1766000000/' "$scratch/printer.prom")"
+# The host guide's two lists of CAUSE words (the status file's table and the table of causes) are the words the
+# driver writes, as the textfile names one series for each of them.
+"$bin/fiscal-printer" status --textfile "$scratch/causes.prom" --directory "$scratch/work" >/dev/null || true
+words=$(sed -n 's/^fiscal_printer_receipt_cause{.*cause="\([^"]*\)".*/\1/p' "$scratch/causes.prom" | sort)
+[ -n "$words" ] || fail "fiscal-printer status --textfile --directory: no fiscal_printer_receipt_cause series"
+listed=$(prose doc/host-guide.md | grep '^| `CAUSE` | why' | grep -o '`[A-Z][A-Z -]*`' | tr -d '`' | grep -vx CAUSE | sort)
+tabled=$(prose doc/host-guide.md | awk '/^\| `CAUSE` \| What happened/ { on = 1; next } on && !/^\|/ { exit } on' |
+  cut -d'|' -f2 | grep -o '`[A-Z][A-Z -]*`' | tr -d '`' | sort)
+for list in listed tabled; do
+  [ "${!list}" = "$words" ] || {
+    fail "doc/host-guide.md: its $list CAUSE words are not the driver's:"
+    diff <(echo "${!list}") <(echo "$words") || true
+  }
+done
 # The alert rules as the host guide shows them are the ones shipped.
 same doc/host-guide.md '^# Prometheus alerting rules' "$(cat examples/fiscal-printer-alerts.yml)"
 
