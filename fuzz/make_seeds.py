@@ -78,7 +78,8 @@ put('mazovia', 'mixed', 'Masło Śliwki Żółw čšž')
 put('mazovia', 'all_bytes', bytes(range(256)))
 
 # driver_run: selector, job, "\n%%\n", script, "\n%%\n", the host's status file
-RATES = 'rates 22.00 07.00 00.00 03.00 **.** **.** 100.00\n'
+# A factory printer's rates, which the sample fits.
+RATES = 'rates 23.00 08.00 05.00 00.00 **.** **.** 100.00\n'
 def run(selector, job, script='', host=None):
     data = selector.encode() + (job if isinstance(job, bytes) else W(job)) + b'\n%%\n' + W(script)
     if host is not None: data += b'\n%%\n' + (host if isinstance(host, bytes) else W(host))
@@ -94,13 +95,16 @@ put('driver_run', 'close_fails', run('0', paragon, 'fail Port_Close 1 -1\n'))
 put('driver_run', 'no_job', run('0', b''))
 put('driver_run', 'bad_port', run('5', paragon))
 put('driver_run', 'host_status', run('0', paragon, '', '[HOST]\r\nmine=kept\r\n[DRIVER STATUS]\r\nINTERNAL ERROR=-4\r\nOWN=x\r\n'))
-put('driver_run', 'vat_and_names', run('1', '[HEADER]\r\nCOMMENT 1=Paragon 0/1:2*3\r\nSTANDARD=MAZOVIA\r\n[POSITION2]\r\nVAT=ZW\r\nDESCR=A\r\nPRICE=1.00\r\nQUANT=1\r\nVALUE=1.00\r\n[POSITION10]\r\nVAT=22.0\r\nDESCR=B\r\nPRICE=2.005\r\nQUANT=2\r\nVALUE=4.01\r\n[Position5]\r\nVAT=x\r\n[position2]\r\nVAT=7\r\n[FOOTER]\r\nTOTAL=5.01\r\n[DRIVER TEST]\r\nCODE=K2-000123\r\n', RATES))
+put('driver_run', 'vat_and_names', run('1', '[HEADER]\r\nCOMMENT 1=Paragon 0/1:2*3\r\nSTANDARD=MAZOVIA\r\n[POSITION2]\r\nVAT=ZW\r\nDESCR=A\r\nPRICE=1.00\r\nQUANT=1\r\nVALUE=1.00\r\n[POSITION10]\r\nVAT=23.0\r\nDESCR=B\r\nPRICE=2.005\r\nQUANT=2\r\nVALUE=4.01\r\n[Position5]\r\nVAT=x\r\n[position2]\r\nVAT=8\r\n[FOOTER]\r\nTOTAL=5.01\r\n[DRIVER TEST]\r\nCODE=K2-000123\r\n', RATES))
 put('driver_run', 'header_refused', run('0', paragon, 'error-number 25\nfail LBTRSHDR 1 -25\n'))
 put('driver_run', 'offline', run('1', paragon, 'printer-status 0 0 0\nlast-error 0\n'))
 put('driver_run', 'line_timeout', run('0', paragon, 'timeout LBTRSLN 1 -20\n'))
 put('driver_run', 'quoted_code', run('0', paragon.replace(b'CODE=17', b'CODE="K2-000123"')))
 put('driver_run', 'forced_success_timeout', run('0', paragon, 'timeout LBTRSHDR 1 0\n'))
 put('driver_run', 'forced_success_status', run('2', paragon, 'fail GetStatus_CashRegister 1 0\n'))
+put('driver_run', 'end_lost_cancel_taken', run('0', paragon, 'lose LBTRXEND1 1\nfail LBTREXITCAN 1 0\n'))
+put('driver_run', 'stale_number_after_print', run('2', paragon, 'fail LBERNRQ 1 0 18\n'))
+put('driver_run', 'port_neither_opens_nor_closes', run('0', paragon, 'fail Port_Open 1 -4\nfail Port_Close 1 -10\n'))
 put('driver_run', 'every_call_fails', run('1', paragon, 'error-number 18\nfail LBERNRQ 0 -5\nfail LBTRSLN 2 -25\n'))
 
 
@@ -123,8 +127,9 @@ def sale(section, name, quant='1', price='3.20', value='3.20', vat='23'):
     return '[%s]\r\nVAT=%s\r\nDESCR=%s\r\nPRICE=%s\r\nQUANT=%s\r\nVALUE=%s\r\n' % (section, vat, name, price, quant, value)
 def job(lines, total='3.20', comment='Paragon 000123', tail='[DRIVER TEST]\r\nCODE=17\r\n'):
     return '[HEADER]\r\nCOMMENT 1=%s\r\n%s[FOOTER]\r\nTOTAL=%s\r\n%s' % (comment, lines, total, tail)
-put('job_check', 'sample', check(0, OLD_DEFAULT_RATES, paragon))
-put('job_check', 'sample_old_set', check(1, OLD_DEFAULT_RATES, paragon))
+put('job_check', 'sample', check(0, NEW_RATES, paragon))
+put('job_check', 'sample_old_set', check(1, NEW_RATES, paragon))
+put('job_check', 'sample_older_rates', check(0, OLD_DEFAULT_RATES, paragon))
 put('job_check', 'refused_rate', check(0, bytes([10, 11, 12, 13, 14, 9, 6]), paragon))
 put('job_check', 'iso_8859_2', check(0, NEW_RATES, job(sale('POSITION01', 'Śliwki', vat='8') + sale('POSITION02', 'Woda Źródlana', '2', '1.50', '3.00'), '6.20').encode('iso-8859-2')))
 put('job_check', 'unprintable', check(0, NEW_RATES, job(sale('POSITION01', '„Chleb” – 1 € Čapek'))))
