@@ -85,8 +85,8 @@ class TDruFisk {
   void SetReceipt(TReceiptState state);
   // Records, in EndSent and in the status file, that the end command is about to go out (throws FileError).
   void MarkEndSent();
-  // What [RECEIPT] says now: Receipt, Cause, EndSent and ReceiptPort.
-  TReceiptStatus ReceiptStatus() const { return {Receipt, Cause, EndSent, ReceiptPort}; }
+  // What [RECEIPT] says now: Receipt, Cause, EndSent, ReceiptPort and the command set.
+  TReceiptStatus ReceiptStatus() const { return {Receipt, Cause, EndSent, ReceiptPort, !NewHomologation}; }
 
   int32_t LastResult = 0;
   int32_t DeviceState = 0;  // 0, or 996..999

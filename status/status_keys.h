@@ -22,13 +22,14 @@ inline constexpr StatusKey kInternalErrorKey{kDriverStatusSection, "INTERNAL ERR
 inline constexpr StatusKey kCodeKey{kDriverStatusSection, "CODE"};
 inline constexpr StatusKey kStateKey{kReceiptSection, "STATE"};
 inline constexpr StatusKey kCauseKey{kReceiptSection, "CAUSE"};
-inline constexpr StatusKey kEndKey{kReceiptSection, "END"};            // whether the run sent the receipt's end
-inline constexpr StatusKey kPortKey{kReceiptSection, "PORT"};          // the port the receipt was opened on
-inline constexpr StatusKey kResolvedKey{kReceiptSection, "RESOLVED"};  // what settled an UNKNOWN receipt
+inline constexpr StatusKey kEndKey{kReceiptSection, "END"};                 // whether the run sent the receipt's end
+inline constexpr StatusKey kPortKey{kReceiptSection, "PORT"};               // the port the receipt was opened on
+inline constexpr StatusKey kCommandSetKey{kReceiptSection, "COMMAND SET"};  // NEW or OLD, with PORT
+inline constexpr StatusKey kResolvedKey{kReceiptSection, "RESOLVED"};       // what settled an UNKNOWN receipt
 
 // Every key the driver and the printer tool write; any other key of the file is the host's.
 inline constexpr std::array kStatusKeys{
-    kVersionKey, kErrorDescriptionKey, kErrorKey, kInternalErrorKey, kCodeKey, kStateKey, kCauseKey, kEndKey,
-    kPortKey,    kResolvedKey};
+    kVersionKey, kErrorDescriptionKey, kErrorKey,   kInternalErrorKey, kCodeKey, kStateKey, kCauseKey, kEndKey,
+    kPortKey,    kCommandSetKey,       kResolvedKey};
 
 #endif  // STATUS_STATUS_KEYS_H

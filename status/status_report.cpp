@@ -90,6 +90,8 @@ std::optional<TReceiptCause> ReceiptCauseFromText(const std::string& word) {
 
 const char* EndSentText(bool endSent) { return endSent ? "SENT" : "NOT SENT"; }
 
+const char* CommandSetText(bool oldCommandSet) { return oldCommandSet ? "OLD" : "NEW"; }
+
 const char* ResolutionText(TResolution resolution) {
   switch (resolution) {
     case TResolution::Cancelled:
@@ -133,8 +135,10 @@ void WriteReceipt(TIniFile& status, const TReceiptStatus& receipt) {
   // An earlier receipt's printer and settling say nothing of this one.
   if (receipt.Port.empty()) {
     Delete(status, kPortKey);
+    Delete(status, kCommandSetKey);
   } else {
     Write(status, kPortKey, receipt.Port);
+    Write(status, kCommandSetKey, CommandSetText(receipt.OldCommandSet));
   }
   Delete(status, kResolvedKey);
 }

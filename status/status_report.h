@@ -62,8 +62,9 @@ inline constexpr TReceiptCauseWord kReceiptCauses[] = {
 struct TReceiptStatus {
   TReceiptState State = TReceiptState::NotPrinted;
   TReceiptCause Cause = TReceiptCause::Unfinished;
-  bool EndSent = false;  // END: SENT from just before the end command goes out, NOT SENT until then
-  std::string Port;      // PORT, once the run is about to open the receipt: the printer that may hold it
+  bool EndSent = false;        // END: SENT from just before the end command goes out, NOT SENT until then
+  std::string Port;            // PORT, once the run is about to open the receipt: the printer that may hold it
+  bool OldCommandSet = false;  // COMMAND SET, written with PORT: the commands the receipt was sent with
 };
 
 // What settled a receipt left UNKNOWN, as [RECEIPT] RESOLVED tells the host.
@@ -89,6 +90,7 @@ TReceiptCause CauseOf(const TErrorDescr& report, bool timeout, int32_t deviceSta
 const char* ReceiptStateText(TReceiptState state);
 const char* ReceiptCauseText(TReceiptCause cause);
 const char* EndSentText(bool endSent);
+const char* CommandSetText(bool oldCommandSet);
 const char* ResolutionText(TResolution resolution);
 std::optional<TReceiptCause> ReceiptCauseFromText(const std::string& word);
 
@@ -111,8 +113,8 @@ void WriteVersionKey(TIniFile& status);
 // True when it added CODE (the file had none).
 bool WriteRunStart(TIniFile& status, const TIniFile& paragon);
 
-// Writes [RECEIPT] STATE, CAUSE, END and PORT (removed when receipt.Port is empty); removes RESOLVED, which belongs
-// to an earlier receipt.
+// Writes [RECEIPT] STATE, CAUSE, END, PORT and COMMAND SET (both removed when receipt.Port is empty); removes
+// RESOLVED, which belongs to an earlier receipt.
 void WriteReceipt(TIniFile& status, const TReceiptStatus& receipt);
 
 // Replaces the file once with [RECEIPT] STATE and RESOLVED written and every other key as it was: the settling of

@@ -115,9 +115,10 @@ TEST_F(StatusFileTest, SecondReportRewritesValuesAndMovesInternalErrorToTheEnd) 
                                            "lub odebrać dane\r\nERROR=255\r\nCODE=\r\nINTERNAL ERROR=-10\r\n"
                                            "[RECEIPT]\r\nSTATE=NOT PRINTED\r\nCAUSE=PORT\r\nEND=NOT SENT\r\n"));
   WriteReport(status, paragon, DescribeSituation(0, 0, 0), printed, false);
-  EXPECT_EQ(ReadBytes("STATUS.INI"), "[DRIVER STATUS]\r\nVERSION=" + kVersion +
-                                         "\r\nERROR DESCRIPTION=Operacja poprawna\r\nERROR=0\r\nCODE=\r\n"
-                                         "[RECEIPT]\r\nSTATE=PRINTED\r\nCAUSE=NONE\r\nEND=SENT\r\nPORT=COM2\r\n");
+  EXPECT_EQ(ReadBytes("STATUS.INI"),
+            "[DRIVER STATUS]\r\nVERSION=" + kVersion +
+                "\r\nERROR DESCRIPTION=Operacja poprawna\r\nERROR=0\r\nCODE=\r\n"
+                "[RECEIPT]\r\nSTATE=PRINTED\r\nCAUSE=NONE\r\nEND=SENT\r\nPORT=COM2\r\nCOMMAND SET=NEW\r\n");
 }
 
 TEST_F(StatusFileTest, FileFailureReportNamesTheFileAndTellsTheReceiptState) {
@@ -125,10 +126,12 @@ TEST_F(StatusFileTest, FileFailureReportNamesTheFileAndTellsTheReceiptState) {
              "[DRIVER STATUS]\r\nERROR DESCRIPTION=Operacja poprawna\r\nERROR=0\r\nINTERNAL ERROR=-3\r\n");
   WriteFileFailureReport(status, paragon, "drv.log", {TReceiptState::Unknown, TReceiptCause::Refused, true, "COM1"},
                          false);
-  EXPECT_EQ(ReadBytes("STATUS.INI"),
-            W("[DRIVER STATUS]\r\nERROR DESCRIPTION=Błąd zapisu pliku drv.log\r\nERROR=255\r\n"
-              "VERSION=") +
-                kVersion + "\r\nCODE=\r\n[RECEIPT]\r\nSTATE=UNKNOWN\r\nCAUSE=FILE\r\nEND=SENT\r\nPORT=COM1\r\n");
+  EXPECT_EQ(
+      ReadBytes("STATUS.INI"),
+      W("[DRIVER STATUS]\r\nERROR DESCRIPTION=Błąd zapisu pliku drv.log\r\nERROR=255\r\n"
+        "VERSION=") +
+          kVersion +
+          "\r\nCODE=\r\n[RECEIPT]\r\nSTATE=UNKNOWN\r\nCAUSE=FILE\r\nEND=SENT\r\nPORT=COM1\r\nCOMMAND SET=NEW\r\n");
 }
 
 // The run's first write names the receipt (CODE) at once; its first report then leaves exactly the bytes that a run
@@ -166,7 +169,7 @@ TEST_F(StatusFileTest, AnUnfinishedRunNamesItsReceiptAndTheFirstReportLeavesTheB
     WriteReport(status, paragon, DescribeSituation(0, -4, 0),
                 {TReceiptState::Unknown, TReceiptCause::Port, false, "COM1"}, codeAdded);
     EXPECT_EQ(ReadBytes("STATUS.INI"),
-              c.after + "[RECEIPT]\r\nSTATE=UNKNOWN\r\nCAUSE=PORT\r\nEND=NOT SENT\r\nPORT=COM1\r\n")
+              c.after + "[RECEIPT]\r\nSTATE=UNKNOWN\r\nCAUSE=PORT\r\nEND=NOT SENT\r\nPORT=COM1\r\nCOMMAND SET=NEW\r\n")
         << c.before;
   }
 }

@@ -65,7 +65,7 @@ TEST_F(DriverRunTest, WorkedExampleInTheOldCommandSet) {
                   "LBTREXIT_A({1, 0, \"101\", 0, \"0.00\", 0, \"13.00\"}) = 0", "LBERNRQ() = 0 -> 0",
                   "O_LBFSTRQ(0, zeroed) = 0 -> 6, [\"22.00\", \"07.00\", \"00.00\", \"**.**\", \"**.**\", \"**.**\"]",
                   "Port_Close() = 0"));
-  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted.On("COM3"), "NONE", "Operacja poprawna", 0));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted.On("COM3").InOldSet(), "NONE", "Operacja poprawna", 0));
   EXPECT_EQ(fixture.Get("PARAGONY/LOG/000123.log"),
             CrLf({"Stara homologacja", "Otwierany port: COM3 Powodzenie",
                   "(SH) Odczyt stawek: 22.00*07.00*00.00***.*****.*****.**", "Dekodowanie stawek: 22*A",
@@ -127,7 +127,7 @@ TEST_P(OutcomeTest, OldCommandSet) {
   EXPECT_EQ(run.ExitCode, 0);
   const auto expected = o.oldSetCalls.empty() ? OldSet(o.newSetCalls) : o.oldSetCalls;
   EXPECT_THAT(Entries(run.Calls), ElementsAreArray(expected)) << ::testing::PrintToString(run.Calls);
-  EXPECT_EQ(fixture.Get("STATUS.INI"), o.status);
+  EXPECT_EQ(fixture.Get("STATUS.INI"), InOldSet(o.status));
 }
 
 const std::vector<std::string> kReport = {"LBERNRQ", "LBFSTRQ"};
@@ -337,7 +337,9 @@ TEST_F(DriverRunTest, SecondArgumentSelectsTheCommandSet) {
     const auto entries = Entries(run.Calls);
     const bool usedOldSet = std::find(entries.begin(), entries.end(), "O_LBTRSLN") != entries.end();
     EXPECT_EQ(usedOldSet, c.oldSet) << "argument '" << c.argument << "'";
-    EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kPrinted, "NONE", "Operacja poprawna", 0)) << c.argument;
+    EXPECT_EQ(fixture.Get("STATUS.INI"),
+              Status(c.oldSet ? kPrinted.InOldSet() : kPrinted, "NONE", "Operacja poprawna", 0))
+        << c.argument;
   }
 }
 

@@ -25,8 +25,18 @@ std::string Line(StatusKey key, const std::string& value) { return std::string(k
 std::string ReceiptSection(const ExpectedReceipt& receipt, const std::string& cause) {
   std::vector<std::string> lines{std::string("[") + kReceiptSection + "]", Line(kStateKey, receipt.State),
                                  Line(kCauseKey, cause), Line(kEndKey, receipt.EndSent ? "SENT" : "NOT SENT")};
-  if (!receipt.Port.empty()) lines.push_back(Line(kPortKey, receipt.Port));
+  if (!receipt.Port.empty()) {
+    lines.push_back(Line(kPortKey, receipt.Port));
+    lines.push_back(Line(kCommandSetKey, receipt.OldSet ? "OLD" : "NEW"));
+  }
   return CrLf(lines);
+}
+
+std::string InOldSet(std::string status) {
+  const std::string newSet = Line(kCommandSetKey, "NEW") + "\r\n";
+  const std::size_t at = status.find(newSet);
+  if (at != std::string::npos) status.replace(at, newSet.size(), Line(kCommandSetKey, "OLD") + "\r\n");
+  return status;
 }
 
 const std::string kDriverStatusLine = std::string("[") + kDriverStatusSection + "]";

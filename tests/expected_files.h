@@ -26,18 +26,24 @@ extern const std::string kRates;
 struct ExpectedReceipt {
   std::string State;
   bool EndSent = false;
-  std::string Port;  // written with the header: empty for a run that never reached it
+  std::string Port;     // written with the header: empty for a run that never reached it
+  bool OldSet = false;  // COMMAND SET, written with PORT
 
   // The same STATE once the run opened the receipt on the printer (COM1 unless another port was named).
-  ExpectedReceipt AfterHeader() const { return {State, EndSent, Port.empty() ? "COM1" : Port}; }
+  ExpectedReceipt AfterHeader() const { return {State, EndSent, Port.empty() ? "COM1" : Port, OldSet}; }
   // The same STATE once the run sent the receipt's end.
-  ExpectedReceipt AfterEnd() const { return {State, true, AfterHeader().Port}; }
+  ExpectedReceipt AfterEnd() const { return {State, true, AfterHeader().Port, OldSet}; }
   // The same, on another port.
-  ExpectedReceipt On(const std::string& port) const { return {State, EndSent, port}; }
+  ExpectedReceipt On(const std::string& port) const { return {State, EndSent, port, OldSet}; }
+  // The same, sent in the old command set.
+  ExpectedReceipt InOldSet() const { return {State, EndSent, Port, true}; }
 };
 extern const ExpectedReceipt kNotPrinted;  // before the header
 extern const ExpectedReceipt kUnknown;     // after the header, on COM1
 extern const ExpectedReceipt kPrinted;     // after the end, on COM1
+
+// A status file expected of the new command set as the old command set writes it: COMMAND SET=OLD.
+std::string InOldSet(std::string status);
 
 // The lines, each followed by CR LF.
 std::string CrLf(const std::vector<std::string>& lines);

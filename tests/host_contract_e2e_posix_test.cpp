@@ -35,7 +35,8 @@ TEST_F(HostContractTest, RunLogFillingTheDiskMidReceiptCancelsTheReceipt) {
     EXPECT_EQ(run.Calls[run.Calls.size() - 2], c.cancel);
     EXPECT_EQ(run.Calls.back(), "Port_Close() = 0");
     EXPECT_FALSE(AnyCallStartsWith(run.Calls, "LBTRXEND1") || AnyCallStartsWith(run.Calls, "LBTREXIT_A({1"));
-    EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted.AfterHeader(), "FILE", kLogFailure, 255));
+    const std::string expected = Status(kNotPrinted.AfterHeader(), "FILE", kLogFailure, 255);
+    EXPECT_EQ(fixture.Get("STATUS.INI"), c.arguments.empty() ? expected : InOldSet(expected));
   }
 }
 

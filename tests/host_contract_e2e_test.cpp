@@ -247,7 +247,7 @@ TEST_F(KillTrialTest, RandomKillsThenResolveNeverLeaveAWrongOrTornStatus) {
   EnableLog();
   const bool wireTime = EnvironmentNumber("FISCAL_KILL_WIRE_TIME", 0) != 0;
   const std::string job = JobWithPositions(wireTime ? 20 : 300, "17");
-  const std::vector<std::string> allowed = {
+  std::vector<std::string> allowed = {
       previous,
       UnfinishedStatus(kNotPrinted),
       UnfinishedStatus(kUnknown),
@@ -255,12 +255,14 @@ TEST_F(KillTrialTest, RandomKillsThenResolveNeverLeaveAWrongOrTornStatus) {
       UnfinishedStatus(kPrinted),
       Status(kPrinted, "NONE", "Operacja poprawna", 0),
   };
+  const std::string printed = allowed.back();
+  for (std::size_t i = 2, newSetFiles = allowed.size(); i < newSetFiles; ++i) allowed.push_back(InOldSet(allowed[i]));
 
   Prepare(job, wireTime);
   const auto started = std::chrono::steady_clock::now();
   fixture.Run({"1"});
   const auto runTime = std::chrono::steady_clock::now() - started;
-  ASSERT_EQ(fixture.Get("STATUS.INI"), allowed.back());
+  ASSERT_EQ(fixture.Get("STATUS.INI"), printed);
 
   const unsigned trials = EnvironmentNumber("FISCAL_KILL_TRIALS", 40);
   const unsigned seed = EnvironmentNumber("FISCAL_KILL_SEED", std::random_device()());
