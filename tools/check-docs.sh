@@ -98,6 +98,8 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 unset THERMAL_SIM_SCRIPT THERMAL_SIM_JOURNAL THERMAL_SIM_PAPER
 export THERMAL_SIM_STATE=$scratch/printer-state
+# The virtual printer's clock shows the documents' time on every receipt it prints.
+export THERMAL_SIM_CLOCK="2026-12-16 19:12"
 # The programs take turns on the printer in a folder of their own, never meeting a run elsewhere on the machine.
 export FISCAL_PRINTER_TURN_FOLDER=$scratch/turns
 mkdir "$FISCAL_PRINTER_TURN_FOLDER"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs with apt-get what building the project needs on Debian or Ubuntu: the compiler, CMake, CLI11 and
-# GoogleTest. With --ci also what CI's further steps need: the MinGW-w64 cross compilers and GoogleTest's
+# Installs with apt-get what building the project needs on Debian or Ubuntu: the compiler, CMake, gettext (msgfmt
+# compiles the Polish texts), CLI11 and GoogleTest. With --ci also what CI's further steps need: the MinGW-w64 cross compilers and GoogleTest's
 # sources for them, wine64, Clang with its sanitizer runtimes and tools, cppcheck, Google Benchmark, valgrind,
 # the Markdown linter mdl, what packages are made and checked with (help2man makes the manual pages), and
 # node_exporter and promtool, which the monitoring tests run.
@@ -8,7 +8,7 @@
 #   tools/install-build-deps.sh [--ci]
 set -euo pipefail
 
-packages=(g++ cmake make libcli11-dev libgtest-dev libgmock-dev)
+packages=(g++ cmake make gettext libcli11-dev libgtest-dev libgmock-dev)
 case "${1:-}" in
   --ci)
     packages+=(googletest libbenchmark-dev binutils file dpkg-dev fakeroot lintian unzip help2man

@@ -52,6 +52,7 @@ void ResetState() {
 void ApplyEnvironment(LibraryState& state, std::ostream& complaints) {
   state.journal.KeepInMemory(false);
   if (const char* script = Variable("THERMAL_SIM_SCRIPT")) {
+    state.printer.ClockTime = ClockSetting();
     ApplyScriptFile(script, state, complaints);
   } else {
     state.memoryFolder = StateFolder();

@@ -79,7 +79,12 @@ std::string RenderReceipt(const PrintedReceipt& receipt) {
     if (line.vat >= 'A' && line.vat <= 'G') sales[static_cast<size_t>(line.vat - 'A')] += line.valueHundredths;
     sum += line.valueHundredths;
   }
-  if (receipt.cancelled) return roll + "PARAGON ANULOWANY\n" + kRule + "\n";
+  // The date and the time stand last, as a fiscal printer prints them with the receipt's end.
+  const std::size_t blank = receipt.printedAt.find(' ');
+  const std::string printed = blank == std::string::npos
+                                  ? Row("", receipt.printedAt)
+                                  : Row(receipt.printedAt.substr(0, blank), receipt.printedAt.substr(blank + 1));
+  if (receipt.cancelled) return roll + "PARAGON ANULOWANY\n" + printed + kRule + "\n";
 
   std::int64_t taxes = 0;
   for (size_t slot = 0; slot < sales.size(); ++slot) {
@@ -97,7 +102,7 @@ std::string RenderReceipt(const PrintedReceipt& receipt) {
   }
   roll += Row("SUMA PTU", AmountText(taxes));
   roll += Row("SUMA PLN", AmountText(sum));
-  return roll + kRule + "\n";
+  return roll + printed + kRule + "\n";
 }
 
 }  // namespace virtual_printer

@@ -29,10 +29,11 @@ struct PrintedReceipt {
   std::array<std::optional<std::string>, 7> rates{};  // the rate table it was sold under
   std::string total{};                                // as sent with the end; empty when cancelled
   bool cancelled = false;
+  std::string printedAt{};  // "YYYY-MM-DD HH:MM": when its end (or cancel) was carried out
 };
 
 // The receipt as printed: header with number and identifier, the lines, per rate the sales and their
-// tax, the sum; a cancelled receipt is marked as such. Ends with a rule line.
+// tax, the sum; a cancelled receipt is marked as such; then the date and time of its end. Ends with a rule line.
 std::string RenderReceipt(const PrintedReceipt& receipt);
 
 // The tax contained in a gross amount at a rate text ("22.00"), in hundredths rounded half up; 0 for the

@@ -89,6 +89,11 @@ std::optional<std::vector<ReceiptLine>> ParseLines(const std::string& text, std:
 
 }  // namespace
 
+std::optional<std::string> ClockSetting() {
+  const char* clock = Variable("THERMAL_SIM_CLOCK");
+  return clock != nullptr ? std::optional<std::string>(clock) : std::nullopt;
+}
+
 std::filesystem::path StateFolder() {
   if (const char* folder = Variable("THERMAL_SIM_STATE")) return folder;
   std::filesystem::path base;
@@ -161,6 +166,7 @@ bool PortMemory::Lock() {
 }
 
 void PortMemory::Load(VirtualPrinter& printer, FaultPlan* faults, std::ostream& complaints) {
+  printer.ClockTime = ClockSetting();
   try {
     FaultPlan ignored;
     if (const std::optional<std::string> state = ReadStateFile(File(".state"))) {

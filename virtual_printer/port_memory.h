@@ -30,6 +30,10 @@ class StateFileLock;
 // ($XDG_STATE_HOME or ~/.local/state, on Windows %LOCALAPPDATA%) with fiscal-driver/virtual-printer under it.
 std::filesystem::path StateFolder();
 
+// The time every virtual printer's clock shows: THERMAL_SIM_CLOCK ("YYYY-MM-DD HH:MM") when set, for tests and
+// documents that show a receipt; nothing (the machine's local time) otherwise.
+std::optional<std::string> ClockSetting();
+
 // The port's name when the text is "COM1" to "COM256"; nothing otherwise, so that no path is built from it.
 std::optional<std::string> CheckedPortName(const char* text);
 

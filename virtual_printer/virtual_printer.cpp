@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 
 #include "virtual_printer/decimal.h"
@@ -207,8 +208,19 @@ bool VirtualPrinter::SetPaperFile(const std::filesystem::path& path) {
   return true;
 }
 
+std::string VirtualPrinter::Now() const {
+  if (ClockTime) return *ClockTime;
+  const std::time_t now = std::time(nullptr);
+  char text[32];
+  if (const std::tm* local = std::localtime(&now); local && std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", local)) {
+    return text;
+  }
+  return "";
+}
+
 void VirtualPrinter::CloseReceipt(PrintedReceipt receipt) {
   receipt.number = NextReceiptNumber++;
+  receipt.printedAt = Now();
   receipt.lines = std::move(lines_);
   receipt.rates = RateTexts;
   lines_.clear();

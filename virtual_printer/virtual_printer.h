@@ -73,6 +73,8 @@ class VirtualPrinter {
   int CompletedReceipts = 0;
   int CancelledReceipts = 0;
   bool WireTime = false;  // each command takes as long as its frame at 9600 baud (applied by the entry points)
+  // The time the printer's clock shows, "YYYY-MM-DD HH:MM"; nothing: the machine's local time.
+  std::optional<std::string> ClockTime;
   // A cancel with no receipt open: false refuses it (-25, error 29), as a kind printer does; true answers it 0 and
   // does nothing, as some printer libraries do.
   bool AcceptsCancelWhenClosed = false;
@@ -134,6 +136,8 @@ class VirtualPrinter {
   std::optional<unsigned char> CheckLine(const TTransLine& line, std::int64_t& valueHundredths) const;
   bool VatUsable(unsigned char letter) const;
   int Complete(const char* amount, const char* receiptId);
+  // The printer clock's date and time, "YYYY-MM-DD HH:MM".
+  std::string Now() const;
   // Closes the open receipt, registered or cancelled, and prints it.
   void CloseReceipt(PrintedReceipt receipt);
   const char* HandOutRate(size_t slot);

@@ -417,8 +417,10 @@ TEST_F(VirtualPrinterTest, PrintsCompletedAndCancelledReceiptsWithTheirNumbersAn
   std::ostringstream paper;
   printer.SetPaper(&paper);
   printer.NextReceiptNumber = 41;
+  printer.ClockTime = "2026-12-16 19:12";
   OpenReceiptOf13();
   ASSERT_EQ(End(printer, "13.00"), kOk);
+  printer.ClockTime = "2026-12-16 19:13";
   ASSERT_EQ(printer.BeginReceipt(0), kOk);
   ASSERT_EQ(Add(printer, {.name = "Mas\x92o \x98liwka"}), kOk);  // Mazovia, as the printer prints it
   ASSERT_EQ(Exit(printer, 0, "0.00"), kOk);
@@ -436,12 +438,14 @@ TEST_F(VirtualPrinterTest, PrintsCompletedAndCancelledReceiptsWithTheirNumbersAn
             "PTU B 08.00 %                       0.30\n"
             "SUMA PTU                            1.98\n"
             "SUMA PLN                           13.00\n"
+            "2026-12-16                         19:12\n"
             "----------------------------------------\n"
             "----------------------------------------\n"
             "PARAGON FISKALNY                   nr 42\n"
             "Masło Śliwka\n"
             "  2.000 x 4.50                    9.00 A\n"
             "PARAGON ANULOWANY\n"
+            "2026-12-16                         19:13\n"
             "----------------------------------------\n");
   EXPECT_EQ(printer.NextReceiptNumber, 43u);
   EXPECT_EQ(printer.SalesHundredths, (std::array<std::int64_t, 7>{900, 400, 0, 0, 0, 0, 0}));

@@ -253,6 +253,7 @@ TEST_F(VirtualPrinterToolTest, CancelPrintsTheReceiptADeadRunLeftAsCancelledAndR
   });
   EXPECT_THAT(Run("status").out, HasSubstr("  transaction   open, 2 lines\n"));
 
+  const EnvironmentVariable clock("THERMAL_SIM_CLOCK", "2026-12-16 19:12");  // the time it prints
   Do("cancel");
 
   const Outcome roll = Run("roll --last");
@@ -260,7 +261,8 @@ TEST_F(VirtualPrinterToolTest, CancelPrintsTheReceiptADeadRunLeftAsCancelledAndR
   EXPECT_THAT(roll.out, StartsWith(std::string(40, '-') + "\nPARAGON FISKALNY"));
   EXPECT_THAT(roll.out, HasSubstr("nr 1\nBread\n"));
   EXPECT_THAT(roll.out, HasSubstr("Milk\n"));
-  EXPECT_THAT(roll.out, EndsWith("PARAGON ANULOWANY\n" + std::string(40, '-') + "\n"));
+  EXPECT_THAT(roll.out,
+              EndsWith("PARAGON ANULOWANY\n2026-12-16                         19:12\n" + std::string(40, '-') + "\n"));
   const std::string status = Run("status").out;
   EXPECT_THAT(status, HasSubstr("  transaction   none open\n"));
   EXPECT_THAT(status, HasSubstr("  receipts      0 registered, 1 cancelled\n"));
