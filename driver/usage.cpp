@@ -21,7 +21,9 @@ constexpr const char* kUsage =
     "\n"
     "Read the outcome from STATUS.INI: [DRIVER STATUS] ERROR (0 only for a registered receipt) and CODE,\n"
     "[RECEIPT] STATE (PRINTED, NOT PRINTED or UNKNOWN) and CAUSE. After STATE=UNKNOWN run\n"
-    "fiscal-printer resolve in that directory before the next receipt goes to the printer.\n"
+    "fiscal-printer resolve in that directory before the next receipt goes to the printer: it takes the port\n"
+    "and the command set from STATUS.INI, and when it exits 1 a person settles the receipt from the paper as it\n"
+    "says (never from the last receipt there alone).\n"
     "A run that ends by itself exits with 0, whatever the outcome.\n";
 
 }  // namespace

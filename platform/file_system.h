@@ -39,9 +39,9 @@ bool RenameFile(const std::string& from, const std::string& to);
 // The stamp of a readable regular file, or nothing when there is none.
 std::optional<FileStamp> StampOf(const std::string& path);
 
-// When a regular file was last written, in the machine's local time as "YYYY-MM-DD HH:MM:SS", for people; nothing
-// when there is no such file.
-std::optional<std::string> LocalModificationTime(const std::string& path);
+// When a regular file was last written, plus later seconds, in the machine's local time as "YYYY-MM-DD HH:MM:SS",
+// for people; nothing when there is no such file.
+std::optional<std::string> LocalModificationTime(const std::string& path, std::int64_t later = 0);
 
 // The whole contents of a regular file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);

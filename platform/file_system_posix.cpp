@@ -97,11 +97,12 @@ std::optional<FileStamp> StampOf(const std::string& path) {
                    static_cast<std::uint64_t>(st.st_ino)};
 }
 
-std::optional<std::string> LocalModificationTime(const std::string& path) {
+std::optional<std::string> LocalModificationTime(const std::string& path, std::int64_t later) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  const time_t when = st.st_mtim.tv_sec + static_cast<time_t>(later);
   struct tm local {};
-  if (::localtime_r(&st.st_mtim.tv_sec, &local) == nullptr) return std::nullopt;
+  if (::localtime_r(&when, &local) == nullptr) return std::nullopt;
   char text[32];
   if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0) return std::nullopt;
   return text;

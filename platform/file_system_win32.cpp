@@ -119,14 +119,16 @@ std::optional<FileStamp> StampOf(const std::string& path) {
   return FileStamp{size, Ticks(data.ftLastWriteTime), Ticks(data.ftCreationTime), 0};
 }
 
-std::optional<std::string> LocalModificationTime(const std::string& path) {
+std::optional<std::string> LocalModificationTime(const std::string& path, std::int64_t later) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
   if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::nullopt;
+  constexpr std::int64_t kTicksPerSecond = 10000000;
+  const std::uint64_t ticks = static_cast<std::uint64_t>(Ticks(data.ftLastWriteTime) + later * kTicksPerSecond);
+  const FILETIME when{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
   SYSTEMTIME universal{};
   SYSTEMTIME local{};
-  if (!::FileTimeToSystemTime(&data.ftLastWriteTime, &universal) ||
-      !::SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local)) {
+  if (!::FileTimeToSystemTime(&when, &universal) || !::SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local)) {
     return std::nullopt;
   }
   char text[32];

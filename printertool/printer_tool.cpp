@@ -51,6 +51,8 @@ void Describe(CLI::App& app, Arguments& arguments) {
       "For a STATUS.INI that says STATE=UNKNOWN: cancel the receipt left open, or tell that its end never left the "
       "till, and make it NOT PRINTED; else tell a person what to look for on the paper");
   resolve->add_option("DIR", arguments.options.directory, "The receipt's working directory")->capture_default_str();
+  resolve->add_flag("--json", arguments.options.json,
+                    "The outcome as one JSON document: what was done, what comes next, what to look for");
   auto* printed = resolve->add_flag_callback(
       "--printed", [&arguments] { arguments.options.verdict = Verdict::Printed; },
       "A person found this receipt on the paper, printed to its end with its total: record STATE=PRINTED");
@@ -61,9 +63,10 @@ void Describe(CLI::App& app, Arguments& arguments) {
   resolve->callback([&arguments] { arguments.command = Resolve; });
   app.footer(
       "Exit code: 0 ready / nothing open / resolved or nothing to resolve; 1 not ready / a receipt still open / "
-      "STATE stays UNKNOWN; 2 the port or the library failed, or the printer did not answer; 3 wrong arguments, "
-      "no usable STATUS.INI or a textfile that cannot be written; 4 a receipt is being printed on the port (the "
-      "printer was not asked), or a run holds the directory.");
+      "resolve: STATE stays UNKNOWN and a person settles it from the paper; 2 the port or the library failed, or the "
+      "printer did not answer; 3 wrong arguments, no usable STATUS.INI or a textfile that cannot be written; 4 a "
+      "receipt is being printed on the port (the printer was not asked), or a run holds the directory; 5 resolve: "
+      "the printer holds the receipt open and keeps it: mend the printer and resolve again.");
 }
 
 }  // namespace

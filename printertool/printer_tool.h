@@ -12,11 +12,13 @@
 // The exit codes of every command.
 enum PrinterToolExit {
   kToolDone = 0,           // status: ready; cancel-open: no receipt open now; resolve: resolved or nothing to do
-  kToolNotDone = 1,        // status: reachable, not ready; cancel-open: a receipt still open; resolve: UNKNOWN stays
+  kToolNotDone = 1,        // status: reachable, not ready; cancel-open: a receipt still open
+  kToolPersonSettles = 1,  // resolve: UNKNOWN stays, and a person settles it from the paper
   kToolNoPrinter = 2,      // the port or the library failed, or the printer did not answer
   kToolWrongUse = 3,       // wrong arguments; for resolve also a missing, unreadable or unwritable STATUS.INI
   kToolDirectoryBusy = 4,  // resolve: a run holds the directory's DRIVER.LCK; nothing asked, nothing changed
-  kToolPrinterBusy = 4     // every command: a run is working on the printer; the port was not opened
+  kToolPrinterBusy = 4,    // every command: a run is working on the printer; the port was not opened
+  kToolMendPrinter = 5     // resolve: UNKNOWN stays while the printer holds the receipt open: mend it, resolve again
 };
 
 // Runs one command line (without the program name); what it finds goes to out, what went wrong to errors.

@@ -1,58 +1,79 @@
 #include "printertool/receipt_clearing.h"
 
-#include <optional>
-
 #include "platform/cp1250.h"
 #include "printertool/printer_reading.h"
 #include "printertool/printer_tool.h"
 #include "status/error_messages.h"
+#include "util/translation.h"
 
-OpenReceipt AskForOpenReceipt(PrinterSession& session, std::ostream& errors) {
+OpenReceiptAnswer AskForOpenReceipt(PrinterSession& session) {
   CashRegisterStatusBytes bytes{};
   std::optional<LibraryFailure> failure = session.Open();
   if (!failure) failure = session.ReadCashRegisterStatus(bytes);
-  if (failure) {
-    errors << "fiscal-printer: cannot ask the printer: " << DescribeFailure(*failure) << '\n';
-    return failure->Busy ? OpenReceipt::Busy : OpenReceipt::NoAnswer;
-  }
-  return HasOpenTransaction(bytes) ? OpenReceipt::Open : OpenReceipt::None;
+  if (failure) return {failure->Busy ? OpenReceipt::Busy : OpenReceipt::NoAnswer, failure};
+  return {HasOpenTransaction(bytes) ? OpenReceipt::Open : OpenReceipt::None, std::nullopt};
 }
 
-Clearing ClearOpenReceipt(PrinterSession& session, std::ostream& errors) {
-  switch (AskForOpenReceipt(session, errors)) {
+ClearingResult ClearOpenReceipt(PrinterSession& session) {
+  const OpenReceiptAnswer asked = AskForOpenReceipt(session);
+  switch (asked.Outcome) {
     case OpenReceipt::None:
-      return Clearing::NothingOpen;
+      return {.Outcome = Clearing::NothingOpen};
     case OpenReceipt::NoAnswer:
-      return Clearing::NoAnswer;
+      return {.Outcome = Clearing::NoAnswer, .Failure = asked.Failure};
+    case OpenReceipt::Busy:
+      return {.Outcome = Clearing::Busy, .Failure = asked.Failure};
     case OpenReceipt::Open:
       break;
-    case OpenReceipt::Busy:
-      return Clearing::Busy;
   }
   // What the cancel itself answered is not final: the printer is asked again.
   const std::optional<LibraryFailure> cancel = session.CancelReceipt();
   CashRegisterStatusBytes after{};
-  if (const std::optional<LibraryFailure> again = session.ReadCashRegisterStatus(after)) {
-    errors << "fiscal-printer: a cancel was sent, but the printer did not tell whether it took it: "
-           << DescribeFailure(*again) << '\n';
-    return Clearing::NoAnswer;
+  if (std::optional<LibraryFailure> again = session.ReadCashRegisterStatus(after)) {
+    return {.Outcome = Clearing::NoAnswer, .Failure = std::move(again), .CancelSent = true};
   }
-  if (!HasOpenTransaction(after)) return Clearing::Cancelled;
-  const unsigned char number = session.ReadLastError();
-  errors << "fiscal-printer: the printer refused to cancel the open receipt"
-         << (cancel ? ": " + DescribeFailure(*cancel) : std::string()) << "; its last error: " << int{number} << " ("
-         << Utf8FromCp1250(PrinterErrorText(number)) << ")\n";
-  return Clearing::StillOpen;
+  if (!HasOpenTransaction(after)) return {.Outcome = Clearing::Cancelled};
+  return {.Outcome = Clearing::StillOpen, .CancelFailure = cancel, .LastError = session.ReadLastError()};
+}
+
+std::string ClearingProblem(const ClearingResult& result) {
+  switch (result.Outcome) {
+    case Clearing::NoAnswer:
+    case Clearing::Busy:
+      if (!result.Failure) return {};
+      if (result.CancelSent) {
+        return Format(Tr("a cancel was sent, but the printer did not tell whether it took it: {0}"),
+                      {DescribeFailure(*result.Failure)});
+      }
+      return Format(Tr("cannot ask the printer: {0}"), {DescribeFailure(*result.Failure)});
+    case Clearing::StillOpen: {
+      const std::string number = std::to_string(result.LastError);
+      const std::string text = Utf8FromCp1250(PrinterErrorText(result.LastError));
+      if (result.CancelFailure) {
+        return Format(Tr("the printer refused to cancel the open receipt: {0}; its last error: {1} ({2})"),
+                      {DescribeFailure(*result.CancelFailure), number, text});
+      }
+      return Format(Tr("the printer refused to cancel the open receipt; its last error: {0} ({1})"), {number, text});
+    }
+    case Clearing::NothingOpen:
+    case Clearing::Cancelled:
+      break;
+  }
+  return {};
 }
 
 int CancelOpen(const PrinterToolOptions& options, std::ostream& out, std::ostream& errors) {
   PrinterSession session(options.port, options.old);
-  switch (ClearOpenReceipt(session, errors)) {
+  const ClearingResult result = ClearOpenReceipt(session);
+  if (const std::string problem = ClearingProblem(result); !problem.empty()) {
+    errors << "fiscal-printer: " << problem << '\n';
+  }
+  switch (result.Outcome) {
     case Clearing::NothingOpen:
-      out << "no receipt was open\n";
+      out << Tr("no receipt was open") << '\n';
       return kToolDone;
     case Clearing::Cancelled:
-      out << "cancelled an open receipt: it is not registered\n";
+      out << Tr("cancelled an open receipt: it is not registered") << '\n';
       return kToolDone;
     case Clearing::StillOpen:
       return kToolNotDone;

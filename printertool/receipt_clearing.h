@@ -2,10 +2,15 @@
 #ifndef PRINTERTOOL_RECEIPT_CLEARING_H
 #define PRINTERTOOL_RECEIPT_CLEARING_H
 
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "printertool/printer_session.h"
 #include "printertool/tool_options.h"
+
+// Whether the printer holds a receipt open, as far as it answered.
+enum class OpenReceipt { None, Open, NoAnswer, Busy };  // Busy: a run works on the printer; not asked
 
 // What clearing found and did.
 enum class Clearing {
@@ -16,14 +21,30 @@ enum class Clearing {
   Busy          // a run is working on the printer: the port was not opened
 };
 
-// Whether the printer holds a receipt open, as far as it answered.
-enum class OpenReceipt { None, Open, NoAnswer, Busy };  // Busy: a run works on the printer; not asked
+// The question and what went wrong with it.
+struct OpenReceiptAnswer {
+  OpenReceipt Outcome = OpenReceipt::NoAnswer;
+  std::optional<LibraryFailure> Failure{};  // with NoAnswer and Busy
+};
 
-// Opens the session and asks whether a receipt is open; what went wrong goes to errors.
-OpenReceipt AskForOpenReceipt(PrinterSession& session, std::ostream& errors);
+// Clearing and what went wrong with it.
+struct ClearingResult {
+  Clearing Outcome = Clearing::NoAnswer;
+  std::optional<LibraryFailure> Failure{};        // with NoAnswer and Busy
+  bool CancelSent = false;                        // with NoAnswer: the cancel went out, its effect is not known
+  std::optional<LibraryFailure> CancelFailure{};  // with StillOpen: what the cancel itself answered
+  unsigned char LastError = 0;                    // with StillOpen: the printer's last error number
+};
 
-// Opens the session, asks whether a receipt is open and cancels it; what went wrong goes to errors.
-Clearing ClearOpenReceipt(PrinterSession& session, std::ostream& errors);
+// Opens the session and asks whether a receipt is open.
+OpenReceiptAnswer AskForOpenReceipt(PrinterSession& session);
+
+// Opens the session, asks whether a receipt is open and cancels it.
+ClearingResult ClearOpenReceipt(PrinterSession& session);
+
+// What went wrong, for a person: why the printer could not be asked, that the cancel's effect is not known, or that
+// the printer refused it; empty when nothing went wrong.
+std::string ClearingProblem(const ClearingResult& result);
 
 // fiscal-printer cancel-open: clears the printer's open receipt and says what it found; returns the exit code.
 int CancelOpen(const PrinterToolOptions& options, std::ostream& out, std::ostream& errors);

@@ -11,7 +11,7 @@ struct PrinterToolOptions {
   std::string port = "1";           // the driver's first argument: the port is "COM" followed by it
   bool portGiven = false;           // --port was on the command line
   bool old = false;                 // the old command set (the driver's s, S or sS)
-  bool json = false;                // status: one JSON document
+  bool json = false;                // status, resolve: one JSON document
   std::string textfile;             // status: the file for a metrics collector to write instead (empty: none)
   std::string till;                 // status --textfile: the till's name, a label of every metric (empty: none)
   std::string workDirectory;        // status --textfile: the working directory whose last receipt goes in (empty: none)

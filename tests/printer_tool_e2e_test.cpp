@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_lock.h"
+#include "tests/json_reader.h"
 #include "tests/remembering_printer.h"
 #include "virtual_printer/port_memory.h"
 
@@ -211,8 +212,8 @@ TEST_F(PrinterToolTest, ResolveDecidesByWhatThePrinterHoldsAndWhetherTheEndWasSe
       {"nothing open, a file of an older driver", End::Unrecorded, false, {}, 1, ""},
       {"open, end never sent, cancel taken", End::NotSent, true, {}, 0, "CANCELLED"},
       {"open, end sent, cancel taken", End::Sent, true, {}, 0, "CANCELLED"},
-      {"open, cancel refused", End::NotSent, true, {"CANCEL", "--reject", "29"}, 1, ""},
-      {"open, end sent, cancel refused", End::Sent, true, {"CANCEL", "--reject", "29"}, 1, ""},
+      {"open, cancel refused", End::NotSent, true, {"CANCEL", "--reject", "29"}, 5, ""},
+      {"open, end sent, cancel refused", End::Sent, true, {"CANCEL", "--reject", "29"}, 5, ""},
       {"open, the cancel's answer lost", End::Sent, true, {"CANCEL", "--lost"}, 0, "CANCELLED"},
       {"open, no answer after the cancel",
        End::NotSent,
@@ -235,6 +236,7 @@ TEST_F(PrinterToolTest, ResolveDecidesByWhatThePrinterHoldsAndWhetherTheEndWasSe
       }
       std::string unknown = Status(c.end == End::Sent ? kUnknown.AfterEnd() : kUnknown, "NO ANSWER",
                                    W("Brak odpowiedzi drukarki (wyłączona, off line) ?"), 100);
+      if (old) unknown = InOldSet(unknown);
       if (c.end == End::Unrecorded) unknown = unknown.substr(0, unknown.find("END="));
       fixture.Put("STATUS.INI", unknown);
       const DriverRun run =
@@ -305,17 +307,25 @@ TEST_F(PrinterToolTest, APersonSettlesAReceiptWhoseEndMayHaveReachedThePrinter) 
     fixture.Run(old ? std::vector<std::string>{"1", "s"} : std::vector<std::string>{"1"});
     const std::string unknown = fixture.Get("STATUS.INI");
     ASSERT_THAT(unknown, HasSubstr("STATE=UNKNOWN\r\n"));
-    const std::vector<std::string> resolve =
-        old ? std::vector<std::string>{"--old", "resolve"} : std::vector<std::string>{"resolve"};
+    // STATUS.INI names the command set: resolve takes it from there, --old or not.
+    const std::vector<std::string> resolve = {"resolve"};
     const DriverRun run = PrinterTool(resolve);
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_THAT(run.Stdout, HasSubstr("look on the printer's paper for THIS receipt"));
-    EXPECT_THAT(run.Stdout, HasSubstr(old ? "identifier: none (the old command set prints none)"
-                                          : "identifier: 000123 (printed with the receipt's end)"));
+    EXPECT_THAT(run.Stdout, HasSubstr("Look for THIS receipt, never simply the last one there"));
+    EXPECT_THAT(run.Stdout, HasSubstr(old ? "identifier: none: the old command set prints none\n"
+                                          : "identifier: 000123 (printed with the receipt's end)\n"));
     EXPECT_THAT(run.Stdout, HasSubstr("total: 15.50\n  lines: 3\n"));
     EXPECT_THAT(run.Stdout, HasSubstr("end sent: at about "));
+    EXPECT_THAT(run.Stdout, HasSubstr(old ? "is this one when it shows the total 15.50 and 3 lines"
+                                          : "is this one when it shows the identifier 000123, the total 15.50 and 3 "
+                                            "lines"));
+    EXPECT_THAT(run.Stdout, HasSubstr("Anything else is a doubt, never decided from the paper: two receipts"));
     EXPECT_THAT(run.Stdout,
                 HasSubstr(std::string("fiscal-printer --port 1") + (old ? " --old" : "") + " resolve --printed\n"));
+    // A command set the receipt was not sent with is refused.
+    if (!old) {
+      EXPECT_EQ(PrinterTool({"--old", "resolve"}).ExitCode, 3);
+    }
     EXPECT_EQ(fixture.Get("STATUS.INI"), unknown);
     EXPECT_EQ(Printer().CompletedReceipts, 1);
     EXPECT_THAT(Roll(), HasSubstr("SUMA PLN                           15.50\n"));
@@ -343,12 +353,88 @@ TEST_F(PrinterToolTest, AVerdictIsRefusedWhileTheReceiptIsOpenOrNamedOnAnotherPo
   KillAReceiptMidWay();
   const std::string unknown = fixture.Get("STATUS.INI");
   const DriverRun open = PrinterTool({"resolve", "--not-printed"});
-  EXPECT_EQ(open.ExitCode, 1);
+  EXPECT_EQ(open.ExitCode, 5);
   EXPECT_THAT(open.Stderr, HasSubstr("the printer holds a receipt open"));
   EXPECT_EQ(PrinterTool({"--port", "2", "resolve", "--printed"}).ExitCode, 3);
   EXPECT_EQ(PrinterTool({"resolve", "--printed", "--not-printed"}).ExitCode, 3);
   EXPECT_EQ(fixture.Get("STATUS.INI"), unknown);
   EXPECT_TRUE(Printer().ReceiptOpen());
+}
+
+// A person's verdict from the paper whenever it is safe: PRINTED needs no printer (the paper proves it), NOT PRINTED
+// the printer's word that nothing of the receipt is open.
+TEST_F(PrinterToolTest, APrintedVerdictNeedsNoPrinterAndANotPrintedOneWaitsForItsWord) {
+  Tool({"fault", "LBTRXEND1", "--lost"});
+  fixture.Run({"1"});
+  const std::string unknown = fixture.Get("STATUS.INI");
+  ASSERT_THAT(unknown, HasSubstr("STATE=UNKNOWN\r\n"));
+
+  Tool({"fault", "GetStatus_CashRegister", "--timeout"});  // the printer does not answer
+  const DriverRun notPrinted = PrinterTool({"resolve", "--not-printed"});
+  EXPECT_EQ(notPrinted.ExitCode, 2);
+  EXPECT_THAT(notPrinted.Stderr, HasSubstr("needs the printer's word that it holds nothing of the receipt open"));
+  EXPECT_EQ(fixture.Get("STATUS.INI"), unknown);
+
+  Tool({"fault", "GetStatus_CashRegister", "--timeout"});
+  const DriverRun printed = PrinterTool({"resolve", "--printed"});
+  EXPECT_EQ(printed.ExitCode, 0) << printed.Stderr;
+  EXPECT_THAT(printed.Stdout, HasSubstr("The printer could not be asked whether it holds the receipt open"));
+  std::string expected = unknown;
+  expected.replace(expected.find("STATE=UNKNOWN"), 13, "STATE=PRINTED");
+  EXPECT_EQ(fixture.Get("STATUS.INI"), expected + Resolved("PERSON"));
+}
+
+// resolve --json gives a program what to show the person and what comes next.
+TEST_F(PrinterToolTest, ResolveTellsAProgramWhatItDidWhatComesNextAndWhatToLookFor) {
+  for (const bool old : {false, true}) {
+    SCOPED_TRACE(old ? "old command set" : "new command set");
+    Tool({"reset"});
+    Tool({"fault", old ? "LBTREXIT_A" : "LBTRXEND1", "--lost"});
+    if (old) fixture.Put("PARAGON.INI", WithoutTaxExemption(fixture.Get("PARAGON.INI")));
+    fixture.Run(old ? std::vector<std::string>{"1", "s"} : std::vector<std::string>{"1"});
+    const DriverRun run = PrinterTool({"resolve", "--json"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Stderr, "");
+    const ::Json json = ReadJson(run.Stdout);
+    EXPECT_EQ(json["outcome"].text, "person settles");
+    EXPECT_EQ(json["next"].text, "person settles");
+    EXPECT_EQ(json["exitCode"].number, 1);
+    EXPECT_EQ(json["commandSet"].text, old ? "OLD" : "NEW");
+    EXPECT_EQ(json["state"].text, "UNKNOWN");
+    EXPECT_EQ(json["resolved"].type, ::Json::Type::Null);
+    const ::Json& look = json["lookFor"];
+    EXPECT_TRUE(look["jobFileIsThisReceipts"].boolean);
+    EXPECT_EQ(look["total"].text, "15.50");
+    EXPECT_EQ(look["lines"].number, 3);
+    if (old) {
+      EXPECT_EQ(look["identifier"].type, ::Json::Type::Null);
+      EXPECT_EQ(look["noIdentifier"].text, "old command set");
+    } else {
+      EXPECT_EQ(look["identifier"].text, "000123");
+    }
+    EXPECT_EQ(look["matchBy"].items.size(), old ? 3u : 4u);
+    EXPECT_EQ(json["commands"]["printed"].text,
+              std::string("fiscal-printer --port 1") + (old ? " --old" : "") + " resolve --printed");
+  }
+  Tool({"reset"});
+  KillAReceiptMidWay();
+  const ::Json cancelled = ReadJson(PrinterTool({"resolve", "--json"}).Stdout);
+  EXPECT_EQ(cancelled["outcome"].text, "cancelled");
+  EXPECT_EQ(cancelled["next"].text, "send again");
+  EXPECT_EQ(cancelled["state"].text, "NOT PRINTED");
+  EXPECT_EQ(cancelled["resolved"].text, "CANCELLED");
+}
+
+// A job file that begins with a byte-order mark hides its [HEADER]: resolve says so rather than that COMMENT 1 is
+// too short.
+TEST_F(PrinterToolTest, ResolveSaysWhyTheEndCarriedNoIdentifier) {
+  fixture.Put("PARAGON.INI", "\xEF\xBB\xBF" + fixture.Get("PARAGON.INI"));
+  Tool({"fault", "LBTRXEND1", "--lost"});
+  fixture.Run({"1"});
+  const DriverRun run = PrinterTool({"resolve"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_THAT(run.Stdout, HasSubstr("identifier: none: PARAGON.INI begins with a byte-order mark, which hides its "
+                                    "first section [HEADER]"));
 }
 
 TEST_F(PrinterToolTest, ResolveTouchesNothingItMustNot) {
