@@ -1,11 +1,13 @@
 // fiscal-job-check: shows the receipt that the driver would print from a job file, and its traps.
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "jobcheck/command_line.h"
+#include "platform/person_output.h"
+#include "platform/user_language.h"
 
 int main(int argc, char** argv) {
+  SetLanguage(UserLanguage());
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  return RunJobCheck(arguments, std::cout, std::cerr);
+  return RunJobCheck(arguments, PersonOut(), PersonErr());
 }

@@ -1,12 +1,14 @@
 // fiscal-printer: tells a program at the till or in the back office what the fiscal printer holds, and clears a
 // receipt left open (see printer_tool.h).
-#include <iostream>
 #include <string>
 #include <vector>
 
+#include "platform/person_output.h"
+#include "platform/user_language.h"
 #include "printertool/printer_tool.h"
 
 int main(int argc, char** argv) {
+  SetLanguage(UserLanguage());
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  return RunPrinterTool(arguments, std::cout, std::cerr);
+  return RunPrinterTool(arguments, PersonOut(), PersonErr());
 }

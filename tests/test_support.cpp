@@ -7,6 +7,15 @@
 #include <stdexcept>
 
 #include "platform/cp1250.h"
+#include "platform/user_language.h"
+
+namespace {
+
+// The tests expect the programs' English, whatever the language of the person who runs them: every program they
+// start inherits this (a test of the Polish texts sets it for its own programs).
+const EnvironmentVariable kEnglish(kLanguageVariable, "en");
+
+}  // namespace
 
 std::string W(const char* utf8) { return Cp1250FromUtf8(utf8); }
 

@@ -63,6 +63,7 @@ std::optional<std::string_view> MessageCatalog::Lookup(std::string_view key) con
 }
 
 std::optional<std::string_view> MessageCatalog::Find(std::string_view original) const {
+  if (original.empty()) return std::nullopt;  // the entry of the empty original is the catalog's header
   const std::optional<std::string_view> translation = Lookup(original);
   if (!translation || translation->empty()) return std::nullopt;
   return translation->substr(0, translation->find('\0'));

@@ -12,7 +12,7 @@ class MessageCatalog {
   // The catalog in these bytes, which must outlive it; a catalog of no messages when they are not a whole .mo file.
   explicit MessageCatalog(std::string_view bytes);
 
-  // The translation of original; nothing when the catalog has none (or only an empty one).
+  // The translation of original; nothing when the catalog has none (or only an empty one), and for the empty text.
   std::optional<std::string_view> Find(std::string_view original) const;
   // Plural form `form` (0, 1, ...) of the message whose singular and plural originals are given; nothing when the
   // catalog has no such form.
