@@ -77,6 +77,7 @@ TEST_F(RememberingPrinterTest, EachSituationAHostMustHandle) {
     std::string name;
     std::vector<std::string> tool;  // what the host developer sets up
     std::string status;
+    std::vector<std::string> alsoTool = {};  // a second setting, when the situation needs one
   };
   const std::string noAnswer = W("Brak odpowiedzi drukarki (wyłączona, off line) ?");
   const std::vector<Case> cases = {
@@ -101,6 +102,11 @@ TEST_F(RememberingPrinterTest, EachSituationAHostMustHandle) {
        {"fault", "LBTRXEND1", "--lost"},
        Status(kUnknown.AfterEnd(), "LIBRARY", W("Za długie oczekiwanie na odpowiedź (na odbiór całej ramki)"), 255,
               "-21")},
+      {"a cancel answered 0 with nothing open, after the end's answer was lost",  // registered all the same
+       {"cancel-when-closed", "ok"},
+       Status(kUnknown.AfterEnd(), "LIBRARY", W("Za długie oczekiwanie na odpowiedź (na odbiór całej ramki)"), 255,
+              "-21"),
+       {"fault", "LBTRXEND1", "--lost"}},
       {"failing close",
        {"fault", "Port_Close", "--result", "-1"},
        LaterStatus(kPrinted, "PORT CLOSE", W("Wystąpił błąd (ogólny)"), 255, "-1")},
@@ -108,6 +114,7 @@ TEST_F(RememberingPrinterTest, EachSituationAHostMustHandle) {
   for (const Case& c : cases) {
     Tool({"reset"});
     Tool(c.tool);
+    if (!c.alsoTool.empty()) Tool(c.alsoTool);
     std::filesystem::remove(fixture.File("STATUS.INI"));
     fixture.Run({"1"});
     EXPECT_EQ(fixture.Get("STATUS.INI"), c.status) << c.name;

@@ -38,7 +38,8 @@ int Answer(LibraryState& state, const Call& call, const std::optional<virtual_pr
            std::optional<int>& callbackResult) {
   if (fault && fault->timeout && state.timeoutCallback != nullptr) callbackResult = state.timeoutCallback();
   if (fault && fault->result) return *fault->result;
-  if (fault && fault->timeout) return virtual_printer::kTimedOut;
+  // A timeout with a lost answer: the printer carried the command out before the library gave up waiting.
+  if (fault && fault->timeout && !fault->lostAnswer) return virtual_printer::kTimedOut;
   const int answer = call.model(state);
   return fault && fault->lostAnswer ? *fault->lostAnswer : answer;
 }

@@ -268,6 +268,21 @@ TEST_F(EntryPoints, TimeoutCallsTheCallbackOnceAndJournalsIt) {
                                              }));
 }
 
+// A timeout whose answer is lost: the printer carried the command out, the callback ran, the caller got the code.
+TEST_F(EntryPoints, TimeoutWithALostAnswerIsCarriedOutByThePrinter) {
+  OpenQuietly();
+  ASSERT_EQ(SetTimeoutDialogFunc(TimeoutDialog), 0);
+  virtual_printer::Faults().Add({.entry = "LBTRSHDR", .call = 1, .timeout = true, .lostAnswer = -20});
+  virtual_printer::Faults().Add({.entry = "LBTREXITCAN", .call = 1, .timeout = true});
+  EXPECT_EQ(LBTRSHDR(0), -20);
+  EXPECT_EQ(callbackCalls, 1);
+  EXPECT_TRUE(virtual_printer::Printer().ReceiptOpen());
+  EXPECT_EQ(LBTREXITCAN("", ""), -20);  // a plain timeout: not carried out
+  EXPECT_EQ(callbackCalls, 2);
+  EXPECT_TRUE(virtual_printer::Printer().ReceiptOpen());
+  EXPECT_EQ(virtual_printer::Printer().CancelledReceipts, 0);
+}
+
 TEST_F(EntryPoints, ResetForgetsTheCallbackAndThePrinter) {
   ASSERT_EQ(SetTimeoutDialogFunc(TimeoutDialog), 0);
   ASSERT_EQ(Port_Open("COM1", 9600), 0);

@@ -24,7 +24,8 @@ struct Fault {
   std::optional<int> result{};                 // forced result: the printer is not consulted
   std::optional<unsigned char> errorNumber{};  // the printer's error number after the call
   std::optional<unsigned char> storedByte{};   // LBERNRQ only: the byte it hands back
-  bool timeout = false;                        // call the timeout callback; -20 unless result is set
+  bool timeout = false;                        // call the timeout callback; -20 unless result is set (with
+                                               // lostAnswer: the printer carries the command out all the same)
   bool kill = false;                           // the process dies as the call comes in, as if killed
   std::optional<int> lostAnswer{};             // the printer carries the command out, but its answer is lost:
                                                // the caller gets this code (as if no answer came in time)

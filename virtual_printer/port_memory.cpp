@@ -120,7 +120,7 @@ std::string EncodeState(const VirtualPrinter& printer) {
          "next-receipt " + std::to_string(printer.NextReceiptNumber) + "\n" +  //
          "sales" + Joined(printer.SalesHundredths) + "\n" + "receipts " + std::to_string(printer.CompletedReceipts) +
          " " + std::to_string(printer.CancelledReceipts) + "\n" + "wire-time " + (printer.WireTime ? "on" : "off") +
-         "\n";
+         "\n" + "cancel-when-closed " + (printer.AcceptsCancelWhenClosed ? "ok" : "refuse") + "\n";
 }
 
 PortMemory::PortMemory(std::filesystem::path folder, std::string port)

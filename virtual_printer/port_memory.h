@@ -1,6 +1,6 @@
 // What a virtual printer remembers between runs, one port at a time, in a state folder (files named
 // printer-COM1.state and so on: Windows keeps "COM1" with any extension for the port itself):
-//   printer-<port>.state   the printer as a script of directives (rates, status bytes, open receipt, counters)
+//   printer-<port>.state   the printer as a script of directives (rates, status bytes, open receipt, counters, modes)
 //   printer-<port>.lines   the lines of the open receipt, under the number that receipt will get
 //   printer-<port>.faults  faults armed for the next run on the port (script directives), taken by that run
 //   printer-<port>.roll    the paper roll

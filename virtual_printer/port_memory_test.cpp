@@ -58,6 +58,7 @@ TEST_F(PortMemoryTest, APrinterIsRememberedAsItWasLeftWithTheOpenReceiptAndItsLi
     printer.RateTexts[3] = "05.00";
     printer.PrinterStatus = {1, 1, 0};
     printer.WireTime = true;
+    printer.AcceptsCancelWhenClosed = true;
     ASSERT_EQ(printer.OpenPort("COM1", 9600), kOk);
     ASSERT_EQ(printer.BeginReceipt(0), kOk);
     ASSERT_EQ(AddLine(printer, 1, "Mas\x92o 1%", "2.50"), kOk);
@@ -74,6 +75,7 @@ TEST_F(PortMemoryTest, APrinterIsRememberedAsItWasLeftWithTheOpenReceiptAndItsLi
   EXPECT_EQ(printer.RateTexts[3], "05.00");
   EXPECT_EQ(printer.PrinterStatus, (std::array<unsigned char, 3>{1, 1, 0}));
   EXPECT_TRUE(printer.WireTime);
+  EXPECT_TRUE(printer.AcceptsCancelWhenClosed);
   EXPECT_EQ(printer.NextReceiptNumber, 2u);
   EXPECT_EQ(printer.CompletedReceipts, 1);
   EXPECT_EQ(printer.SalesHundredths[0], 250);
@@ -131,9 +133,32 @@ TEST_F(PortMemoryTest, APortIsHeldByOneOwnerAtATime) {
 TEST_F(PortMemoryTest, AFreshPortIsAFactoryPrinter) {
   const VirtualPrinter printer = NextRun();
   EXPECT_EQ(printer.RateTexts, kDefaultRates);
+  EXPECT_FALSE(printer.AcceptsCancelWhenClosed);
   EXPECT_FALSE(printer.ReceiptOpen());
   EXPECT_EQ(printer.NextReceiptNumber, 1u);
   EXPECT_EQ(EncodeState(printer), EncodeState(VirtualPrinter{}));
+}
+
+// A state file written before the printer had the mode (no cancel-when-closed line) is a printer that refuses a
+// cancel with no receipt open; the mode, once set, is written back and read again.
+TEST_F(PortMemoryTest, TheCancelWhenClosedModeIsRememberedAndAbsentFromOlderStateFilesIsRefuse) {
+  WriteBytes(folder / "printer-COM1.state", "receipts 3 1\nwire-time off\n");
+  const VirtualPrinter older = NextRun();
+  EXPECT_FALSE(older.AcceptsCancelWhenClosed);
+  EXPECT_EQ(older.CompletedReceipts, 3);
+  for (const bool accepts : {true, false}) {
+    {
+      PortMemory memory(folder.Path(), "COM1");
+      ASSERT_TRUE(memory.Lock());
+      VirtualPrinter printer;
+      memory.Load(printer, nullptr, std::cerr);
+      printer.AcceptsCancelWhenClosed = accepts;
+      ASSERT_TRUE(memory.Save(printer));
+    }
+    EXPECT_EQ(NextRun().AcceptsCancelWhenClosed, accepts);
+    EXPECT_THAT(ReadBytes(folder / "printer-COM1.state").value_or(""),
+                HasSubstr(accepts ? "cancel-when-closed ok\n" : "cancel-when-closed refuse\n"));
+  }
 }
 
 // A process killed after the state recorded a receipt and before the roll got it: the next owner of the port puts

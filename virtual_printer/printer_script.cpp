@@ -75,6 +75,7 @@ class Directives {
     if (name == "sales") return Sales(tokens);
     if (name == "receipts") return Receipts(tokens);
     if (name == "wire-time") return Switch(tokens, printer_.WireTime);
+    if (name == "cancel-when-closed") return CancelWhenClosed(tokens);
     if (name == "fail") return Fail(tokens);
     if (name == "timeout") return Timeout(tokens);
     if (name == "kill") return Kill(tokens);
@@ -108,6 +109,12 @@ class Directives {
   static std::string Switch(const Tokens& tokens, bool& target) {
     if (tokens.size() != 2 || (tokens[1] != "on" && tokens[1] != "off")) return "expected on or off";
     target = tokens[1] == "on";
+    return {};
+  }
+
+  std::string CancelWhenClosed(const Tokens& tokens) {
+    if (tokens.size() != 2 || (tokens[1] != "ok" && tokens[1] != "refuse")) return "expected ok or refuse";
+    printer_.AcceptsCancelWhenClosed = tokens[1] == "ok";
     return {};
   }
 

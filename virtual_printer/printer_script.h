@@ -10,6 +10,7 @@
 //   receipt-open yes|no              (a receipt left open, without lines)
 //   next-receipt N                   sales A B C D E F G (hundredths)      receipts COMPLETED CANCELLED
 //   wire-time on|off                 (each command takes its frame's time at 9600 baud)
+//   cancel-when-closed ok|refuse     (a cancel with no receipt open: answered 0, or refused with error 29)
 // Faults, by entry point name and call number within the process (0 = every call):
 //   fail ENTRY CALL RESULT [ERRNO]   (LBERNRQ: ERRNO is the byte it hands back)
 //   timeout ENTRY CALL [RESULT]      (the timeout callback is called; RESULT defaults to -20)

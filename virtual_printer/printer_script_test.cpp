@@ -32,7 +32,8 @@ TEST(PrinterScript, AppliesEveryDirective) {
       "fail LBERNRQ 0 0 21\n"
       "fail Port_Open 1 -4\n"
       "timeout GetStatus_Printer 3\n"
-      "timeout LBTRXEND1 1 0\n");
+      "timeout LBTRXEND1 1 0\n"
+      "cancel-when-closed ok\n");
   EXPECT_EQ(applied.ignored, 0);
   EXPECT_EQ(applied.complaints.str(), "");
   const VirtualPrinter& printer = applied.printer;
@@ -42,6 +43,7 @@ TEST(PrinterScript, AppliesEveryDirective) {
             (std::array<std::optional<std::string>, 7>{"22.00", "07.00", "", std::nullopt, "**.**", "**.**", "05.00"}));
   EXPECT_EQ(printer.OldRateCount, 3);
   EXPECT_EQ(printer.ErrorNumber, 18);
+  EXPECT_TRUE(printer.AcceptsCancelWhenClosed);
 
   const std::vector<Fault>& faults = applied.faults.Faults();
   ASSERT_EQ(faults.size(), 5u);
@@ -70,12 +72,28 @@ TEST(PrinterScript, AppliesEveryDirective) {
 }
 
 TEST(PrinterScript, ReportsAndIgnoresMalformedLines) {
-  for (const char* line :
-       {"paper-out", "printer-status 1 0", "printer-status 1 0 0 0", "printer-status 1 0 256", "cash-status 0 0 x 0",
-        "rates 22.00 07.00 00.00 **.** **.** **.**", "rates 1 2 3 4 5 6 7 8", "old-rate-count", "old-rate-count -1",
-        "error-number 18 1", "fail LBTRSLM 1 -25", "fail LBTRSLN -1 -25", "fail LBTRSLN 1", "fail LBTRSLN 1 x",
-        "fail LBTRSLN 1 -25 256", "fail LBTRSLN 1 -25 18 1", "timeout LBTRSLN", "timeout LBTRSLN 1 -20x",
-        "timeout lbtrsln 1"}) {
+  for (const char* line : {"paper-out",
+                           "printer-status 1 0",
+                           "printer-status 1 0 0 0",
+                           "printer-status 1 0 256",
+                           "cash-status 0 0 x 0",
+                           "rates 22.00 07.00 00.00 **.** **.** **.**",
+                           "rates 1 2 3 4 5 6 7 8",
+                           "old-rate-count",
+                           "old-rate-count -1",
+                           "error-number 18 1",
+                           "fail LBTRSLM 1 -25",
+                           "fail LBTRSLN -1 -25",
+                           "fail LBTRSLN 1",
+                           "fail LBTRSLN 1 x",
+                           "fail LBTRSLN 1 -25 256",
+                           "fail LBTRSLN 1 -25 18 1",
+                           "timeout LBTRSLN",
+                           "timeout LBTRSLN 1 -20x",
+                           "timeout lbtrsln 1",
+                           "cancel-when-closed",
+                           "cancel-when-closed yes",
+                           "cancel-when-closed ok refuse"}) {
     const Applied applied(std::string("error-number 5\n") + line + "\nold-rate-count 2\n");
     EXPECT_EQ(applied.ignored, 1) << line;
     const std::string complaint = applied.complaints.str();
@@ -86,7 +104,13 @@ TEST(PrinterScript, ReportsAndIgnoresMalformedLines) {
     EXPECT_EQ(applied.printer.RateTexts, kDefaultRates) << line;
     EXPECT_EQ(applied.printer.ErrorNumber, 5) << line;
     EXPECT_EQ(applied.printer.OldRateCount, 2) << line;
+    EXPECT_FALSE(applied.printer.AcceptsCancelWhenClosed) << line;
   }
+}
+
+TEST(PrinterScript, CancelWhenClosedSwitchesBothWays) {
+  EXPECT_TRUE(Applied("cancel-when-closed ok\n").printer.AcceptsCancelWhenClosed);
+  EXPECT_FALSE(Applied("cancel-when-closed ok\ncancel-when-closed refuse\n").printer.AcceptsCancelWhenClosed);
 }
 
 }  // namespace

@@ -188,7 +188,7 @@ int VirtualPrinter::ExitReceipt(const TTransExit* exit) {
 
 int VirtualPrinter::CancelReceipt() {
   if (!portOpen_) return kPortClosed;
-  if (!receiptOpen_) return Reject(kErrNoTransactionToEnd);
+  if (!receiptOpen_) return AcceptsCancelWhenClosed ? Accept() : Reject(kErrNoTransactionToEnd);
   ++CancelledReceipts;
   CloseReceipt({.cancelled = true});
   return Accept();

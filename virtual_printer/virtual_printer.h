@@ -73,6 +73,9 @@ class VirtualPrinter {
   int CompletedReceipts = 0;
   int CancelledReceipts = 0;
   bool WireTime = false;  // each command takes as long as its frame at 9600 baud (applied by the entry points)
+  // A cancel with no receipt open: false refuses it (-25, error 29), as a kind printer does; true answers it 0 and
+  // does nothing, as some printer libraries do.
+  bool AcceptsCancelWhenClosed = false;
 
   // 0 when closed and the name is COM1..COM256 and the baud rate a standard one; else -1, -4 or -9.
   int OpenPort(const char* name, std::int32_t baudRate);
@@ -99,9 +102,9 @@ class VirtualPrinter {
   // Completes the open receipt when it has lines (else error 23, the receipt stays open) and Amount equals
   // their sum (errors 29, 23, 27).
   int EndReceipt(const TTransEnd* end);
-  // Mode 1 completes the open receipt like EndReceipt, mode 0 cancels it (errors 29, 23, 27, 25).
+  // Mode 1 completes the open receipt like EndReceipt, mode 0 cancels it like CancelReceipt (errors 29, 23, 27, 25).
   int ExitReceipt(const TTransExit* exit);
-  // Cancels the open receipt; -25 (error 29) when none is open.
+  // Cancels the open receipt; with none open -25 (error 29), or 0 with AcceptsCancelWhenClosed.
   int CancelReceipt();
 
   // Where completed and cancelled receipts are printed (RenderReceipt); nullptr prints nothing.

@@ -327,6 +327,50 @@ TEST_F(VirtualPrinterTest, ReceiptStates) {
   EXPECT_EQ(printer.CancelledReceipts, 3);
 }
 
+// Both cancels (LBTREXITCAN, and LBTREXIT_A mode 0) with no receipt open: refused by a kind printer, answered 0 by
+// one that accepts them; neither prints, registers or counts anything, and an open receipt is cancelled alike.
+TEST_F(VirtualPrinterTest, ACancelWithNoReceiptOpenIsRefusedOrAnsweredZeroAsTheModeSays) {
+  struct Cancel {
+    const char* what;
+    int (*command)(VirtualPrinter&);
+  };
+  const Cancel cancels[] = {{"cancel", [](VirtualPrinter& p) { return p.CancelReceipt(); }},
+                            {"old cancel", [](VirtualPrinter& p) { return Exit(p, 0, "0.00"); }}};
+  struct Mode {
+    bool accepts;
+    int result;
+    unsigned char errorNumber;
+  };
+  const Mode modes[] = {{false, kPrinterRejected, kErrNoTransactionToEnd}, {true, kOk, 0}};
+  for (const Cancel& cancel : cancels) {
+    for (const Mode& mode : modes) {
+      SCOPED_TRACE(std::string(cancel.what) + (mode.accepts ? ", accepted when closed" : ", refused when closed"));
+      VirtualPrinter fresh;
+      std::ostringstream paper;
+      fresh.SetPaper(&paper);
+      fresh.AcceptsCancelWhenClosed = mode.accepts;
+      ASSERT_EQ(fresh.OpenPort("COM1", 9600), kOk);
+      fresh.ErrorNumber = 99;
+      EXPECT_EQ(cancel.command(fresh), mode.result);
+      EXPECT_EQ(fresh.ErrorNumber, mode.errorNumber);
+      EXPECT_FALSE(fresh.ReceiptOpen());
+      EXPECT_EQ(fresh.CancelledReceipts, 0);
+      EXPECT_EQ(fresh.CompletedReceipts, 0);
+      EXPECT_EQ(fresh.NextReceiptNumber, 1u);
+      EXPECT_EQ(paper.str(), "");
+      // An open receipt is cancelled whatever the mode.
+      ASSERT_EQ(fresh.BeginReceipt(0), kOk);
+      EXPECT_EQ(cancel.command(fresh), kOk);
+      EXPECT_FALSE(fresh.ReceiptOpen());
+      EXPECT_EQ(fresh.CancelledReceipts, 1);
+      EXPECT_EQ(fresh.NextReceiptNumber, 2u);
+      // A closed port answers -10 in either mode.
+      fresh.ClosePort();
+      EXPECT_EQ(cancel.command(fresh), kPortClosed);
+    }
+  }
+}
+
 TEST_F(VirtualPrinterTest, RateQueryPointsAtTheConfiguredTexts) {
   printer.RateTexts[3] = std::nullopt;
   TFiscalStatus status{};

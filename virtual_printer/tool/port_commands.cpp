@@ -98,6 +98,13 @@ int PortCommands::SetWireTime(bool on) {
   });
 }
 
+int PortCommands::SetCancelWhenClosed(bool ok) {
+  return Change([ok](VirtualPrinter& printer) {
+    printer.AcceptsCancelWhenClosed = ok;
+    return 0;
+  });
+}
+
 int PortCommands::OpenTransaction() {
   return Change([this](VirtualPrinter& printer) {
     if (printer.ReceiptOpen()) return Refuse(port_ + ": a transaction is already open");

@@ -37,6 +37,8 @@ class PortCommands {
   int SetStatusByte(std::size_t byte, bool set);
   // Makes each library command last as long as its frame at 9600 baud, or take no time.
   int SetWireTime(bool on);
+  // Makes a cancel with no receipt open answered 0 (as some printer libraries do), or refused with error 29.
+  int SetCancelWhenClosed(bool ok);
   // Opens a transaction as a run that died would leave it; refused when one is open.
   int OpenTransaction();
   // Cancels the open transaction as the printer's keypad does (printed as cancelled, not registered);

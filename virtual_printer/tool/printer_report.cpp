@@ -95,6 +95,8 @@ std::string PrinterReport(const std::string& port, const VirtualPrinter& printer
                                std::to_string(printer.CancelledReceipts) + " cancelled") +
          Field("last error", std::to_string(printer.ErrorNumber)) +  //
          Field("wire time", printer.WireTime ? "on" : "off") +       //
+         Field("cancel", printer.AcceptsCancelWhenClosed ? "answered 0 with no receipt open"
+                                                         : "refused with no receipt open (error 29)") +
          RateTable(printer) + ArmedFaults(armedFaults);
 }
 

@@ -8,9 +8,9 @@
 
 namespace virtual_printer {
 
-// The printer on the port: status bytes, open transaction, receipt counters, last error number, wire time,
-// the rate table with the fiscal sales per rate and their sum, and the armed faults (the faults file's text,
-// one script directive a line).
+// The printer on the port: status bytes, open transaction, receipt counters, last error number, wire time, how a
+// cancel with no receipt open is answered, the rate table with the fiscal sales per rate and their sum, and the armed
+// faults (the faults file's text, one script directive a line).
 std::string PrinterReport(const std::string& port, const VirtualPrinter& printer, const std::string& armedFaults);
 
 }  // namespace virtual_printer

@@ -156,6 +156,10 @@ void AddPrinterCommands(CLI::App& app, Arguments& arguments) {
             [](virtual_printer::PortCommands& port, bool ok) { return port.SetStatusByte(2, !ok); });
   AddSwitch(app, arguments, "wire-time", "Let each library command take as long as its frame at 9600 baud",
             {"on", "off"}, [](virtual_printer::PortCommands& port, bool on) { return port.SetWireTime(on); });
+  AddSwitch(app, arguments, "cancel-when-closed",
+            "Answer a cancel with no receipt open 0, as some printer libraries do, or refuse it (error 29)",
+            {"ok", "refuse"},
+            [](virtual_printer::PortCommands& port, bool ok) { return port.SetCancelWhenClosed(ok); });
 
   When(AddCommand(app, "open", "Open a transaction, as a run that died leaves one"), arguments,
        [](virtual_printer::PortCommands& port) { return port.OpenTransaction(); });

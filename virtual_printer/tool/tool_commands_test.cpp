@@ -140,6 +140,12 @@ TEST_F(VirtualPrinterToolTest, CommandsLeaveThePrinterTheLibraryFinds) {
        }},
       {"mended", {"mechanism fault", "mechanism ok"}, [](virtual_printer::VirtualPrinter&) {}},
       {"wire time", {"wire-time on"}, [](virtual_printer::VirtualPrinter& p) { p.WireTime = true; }},
+      {"a cancel with no receipt open answered 0",
+       {"cancel-when-closed ok"},
+       [](virtual_printer::VirtualPrinter& p) { p.AcceptsCancelWhenClosed = true; }},
+      {"and refused again",
+       {"cancel-when-closed ok", "cancel-when-closed refuse"},
+       [](virtual_printer::VirtualPrinter&) {}},
       {"open transaction", {"open"}, [](virtual_printer::VirtualPrinter& p) { p.RestoreReceipt(true, {}); }},
       {"cancelled transaction",
        {"open", "cancel"},
@@ -148,7 +154,8 @@ TEST_F(VirtualPrinterToolTest, CommandsLeaveThePrinterTheLibraryFinds) {
          p.CancelledReceipts = 1;
        }},
       {"factory state after reset",
-       {"rates 10.00 **.** **.** **.** **.** **.** **.**", "online off", "wire-time on", "open", "reset"},
+       {"rates 10.00 **.** **.** **.** **.** **.** **.**", "online off", "wire-time on", "cancel-when-closed ok",
+        "open", "reset"},
        [](virtual_printer::VirtualPrinter&) {}},
       {"another port",
        {"--port 7 paper off"},
@@ -200,6 +207,7 @@ TEST_F(VirtualPrinterToolTest, StatusShowsThePrinterForAPerson) {
             "  receipts      1 registered, 0 cancelled\n"
             "  last error    0\n"
             "  wire time     off\n"
+            "  cancel        refused with no receipt open (error 29)\n"
             "  rates and fiscal sales\n"
             "    A  22.00                         4.50\n"
             "    B  07.00                         0.00\n"
@@ -372,6 +380,7 @@ TEST_F(VirtualPrinterToolTest, ArgumentErrorsNameTheProblemAndChangeNothing) {
       {"rates 22.00 07.00 00.00 -3.00 **.** **.** 100.00", "'-3.00'"},
       {"online maybe", "SETTING: maybe not in {on,off}"},
       {"wire-time yes", "SETTING: yes not in {on,off}"},
+      {"cancel-when-closed on", "SETTING: on not in {ok,refuse}"},
       {"paper", "SETTING is required"},
       {"mechanism on", "not in {ok,fault}"},
       {"roll --first", "--first"},
@@ -424,9 +433,9 @@ TEST_F(VirtualPrinterToolTest, ChangesAreRefusedWhileAnotherProgramHoldsThePort)
   virtual_printer::PortMemory driver(Folder(), "COM1");
   ASSERT_TRUE(driver.Lock());
 
-  for (const char* commandLine :
-       {"reset", "rates **.** **.** **.** **.** **.** **.** **.**", "online off", "paper off", "mechanism fault",
-        "wire-time on", "open", "cancel", "fault LBTRSLN --kill", "fault --clear", "clear-roll", "hold --seconds 0"}) {
+  for (const char* commandLine : {"reset", "rates **.** **.** **.** **.** **.** **.** **.**", "online off", "paper off",
+                                  "mechanism fault", "wire-time on", "cancel-when-closed ok", "open", "cancel",
+                                  "fault LBTRSLN --kill", "fault --clear", "clear-roll", "hold --seconds 0"}) {
     SCOPED_TRACE(commandLine);
     const Outcome outcome = Run(commandLine);
     EXPECT_EQ(outcome.code, 1);
