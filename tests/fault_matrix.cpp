@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdio>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -296,12 +296,10 @@ class Report {
 // ---- The library's answers.
 
 std::string CodeText(int code) {
-  if (code < -0x10000) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(code));
-    return hex;
-  }
-  return std::to_string(code);
+  if (code >= -0x10000) return std::to_string(code);
+  std::ostringstream hex;
+  hex << "0x" << std::uppercase << std::hex << static_cast<unsigned>(code);
+  return hex.str();
 }
 
 // How a call is answered: a fault without its entry point and call number.
@@ -681,7 +679,7 @@ int main(int argc, char** argv) {
     for (const std::string& line : size.lines) std::cout << line << '\n';
     std::cout << "total: " << size.cases << " cases (" << report.Cases() << " run and judged), "
               << report.ViolatingCases() << " violating, " << report.MatrixErrors() << " matrix errors, in "
-              << static_cast<int>(seconds + 0.5) << " s\n";
+              << std::lround(seconds) << " s\n";
     return report.ViolatingCases() == 0 && report.MatrixErrors() == 0 ? 0 : 1;
   } catch (const std::exception& error) {
     std::cout << "MATRIX ERROR: " << error.what() << '\n';

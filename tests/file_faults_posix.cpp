@@ -169,86 +169,86 @@ using file_faults::Operation;
 // NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl58-cpp)
 extern "C" {
 
-int open(const char* path, int flags, ...) {
+int open(const char* file, int oflag, ...) {
   mode_t mode = 0;
-  if (file_faults::TakesMode(flags)) {
+  if (file_faults::TakesMode(oflag)) {
     va_list arguments;
-    va_start(arguments, flags);
+    va_start(arguments, oflag);
     mode = va_arg(arguments, mode_t);
     va_end(arguments);
   }
   static auto* real = file_faults::Real<int(const char*, int, ...)>("open");
-  return file_faults::OpenAs(path, [&] { return real(path, flags, mode); });
+  return file_faults::OpenAs(file, [&] { return real(file, oflag, mode); });
 }
 
-int open64(const char* path, int flags, ...) {
+int open64(const char* file, int oflag, ...) {
   mode_t mode = 0;
-  if (file_faults::TakesMode(flags)) {
+  if (file_faults::TakesMode(oflag)) {
     va_list arguments;
-    va_start(arguments, flags);
+    va_start(arguments, oflag);
     mode = va_arg(arguments, mode_t);
     va_end(arguments);
   }
   static auto* real = file_faults::Real<int(const char*, int, ...)>("open64");
-  return file_faults::OpenAs(path, [&] { return real(path, flags, mode); });
+  return file_faults::OpenAs(file, [&] { return real(file, oflag, mode); });
 }
 
-int openat(int directory, const char* path, int flags, ...) {
+int openat(int fd, const char* file, int oflag, ...) {
   mode_t mode = 0;
-  if (file_faults::TakesMode(flags)) {
+  if (file_faults::TakesMode(oflag)) {
     va_list arguments;
-    va_start(arguments, flags);
+    va_start(arguments, oflag);
     mode = va_arg(arguments, mode_t);
     va_end(arguments);
   }
   static auto* real = file_faults::Real<int(int, const char*, int, ...)>("openat");
-  return file_faults::OpenAs(path, [&] { return real(directory, path, flags, mode); });
+  return file_faults::OpenAs(file, [&] { return real(fd, file, oflag, mode); });
 }
 
-int openat64(int directory, const char* path, int flags, ...) {
+int openat64(int fd, const char* file, int oflag, ...) {
   mode_t mode = 0;
-  if (file_faults::TakesMode(flags)) {
+  if (file_faults::TakesMode(oflag)) {
     va_list arguments;
-    va_start(arguments, flags);
+    va_start(arguments, oflag);
     mode = va_arg(arguments, mode_t);
     va_end(arguments);
   }
   static auto* real = file_faults::Real<int(int, const char*, int, ...)>("openat64");
-  return file_faults::OpenAs(path, [&] { return real(directory, path, flags, mode); });
+  return file_faults::OpenAs(file, [&] { return real(fd, file, oflag, mode); });
 }
 
 // What a fortified open without a mode calls.
-int __open_2(const char* path, int flags) {
+int __open_2(const char* file, int oflag) {
   static auto* real = file_faults::Real<int(const char*, int)>("__open_2");
-  return file_faults::OpenAs(path, [&] { return real(path, flags); });
+  return file_faults::OpenAs(file, [&] { return real(file, oflag); });
 }
 
-int __open64_2(const char* path, int flags) {
+int __open64_2(const char* file, int oflag) {
   static auto* real = file_faults::Real<int(const char*, int)>("__open64_2");
-  return file_faults::OpenAs(path, [&] { return real(path, flags); });
+  return file_faults::OpenAs(file, [&] { return real(file, oflag); });
 }
 
-int __openat_2(int directory, const char* path, int flags) {
+int __openat_2(int fd, const char* file, int oflag) {
   static auto* real = file_faults::Real<int(int, const char*, int)>("__openat_2");
-  return file_faults::OpenAs(path, [&] { return real(directory, path, flags); });
+  return file_faults::OpenAs(file, [&] { return real(fd, file, oflag); });
 }
 
-ssize_t read(int fd, void* buffer, size_t size) {
+ssize_t read(int fd, void* buf, size_t nbytes) {
   static auto* real = file_faults::Real<decltype(::read)>("read");
   if (file_faults::Fails(Operation::Read, FileOfDescriptor(fd), EIO)) return -1;
-  return real(fd, buffer, size);
+  return real(fd, buf, nbytes);
 }
 
-ssize_t __read_chk(int fd, void* buffer, size_t size, size_t bufferSize) {
+ssize_t __read_chk(int fd, void* buf, size_t nbytes, size_t buflen) {
   static auto* real = file_faults::Real<ssize_t(int, void*, size_t, size_t)>("__read_chk");
   if (file_faults::Fails(Operation::Read, FileOfDescriptor(fd), EIO)) return -1;
-  return real(fd, buffer, size, bufferSize);
+  return real(fd, buf, nbytes, buflen);
 }
 
-ssize_t write(int fd, const void* buffer, size_t size) {
+ssize_t write(int fd, const void* buf, size_t n) {
   static auto* real = file_faults::Real<decltype(::write)>("write");
   if (file_faults::Fails(Operation::Write, FileOfDescriptor(fd), ENOSPC)) return -1;
-  return real(fd, buffer, size);
+  return real(fd, buf, n);
 }
 
 int fsync(int fd) {
@@ -270,34 +270,35 @@ int close(int fd) {
   return result;
 }
 
-int rename(const char* from, const char* to) {
+// The renames keep the C library's names of their parameters, which a C++ name cannot spell (new).
+int rename(const char* __old, const char* __new) {
   static auto* real = file_faults::Real<decltype(::rename)>("rename");
-  if (file_faults::Fails(Operation::Rename, file_faults::FileOfRename(from, to), EIO)) return -1;
-  return real(from, to);
+  if (file_faults::Fails(Operation::Rename, file_faults::FileOfRename(__old, __new), EIO)) return -1;
+  return real(__old, __new);
 }
 
-int renameat(int fromDirectory, const char* from, int toDirectory, const char* to) {
+int renameat(int __oldfd, const char* __old, int __newfd, const char* __new) {
   static auto* real = file_faults::Real<decltype(::renameat)>("renameat");
-  if (file_faults::Fails(Operation::Rename, file_faults::FileOfRename(from, to), EIO)) return -1;
-  return real(fromDirectory, from, toDirectory, to);
+  if (file_faults::Fails(Operation::Rename, file_faults::FileOfRename(__old, __new), EIO)) return -1;
+  return real(__oldfd, __old, __newfd, __new);
 }
 
-int renameat2(int fromDirectory, const char* from, int toDirectory, const char* to, unsigned int flags) {
+int renameat2(int __oldfd, const char* __old, int __newfd, const char* __new, unsigned int flags) {
   static auto* real = file_faults::Real<decltype(::renameat2)>("renameat2");
-  if (file_faults::Fails(Operation::Rename, file_faults::FileOfRename(from, to), EIO)) return -1;
-  return real(fromDirectory, from, toDirectory, to, flags);
+  if (file_faults::Fails(Operation::Rename, file_faults::FileOfRename(__old, __new), EIO)) return -1;
+  return real(__oldfd, __old, __newfd, __new, flags);
 }
 
-int unlink(const char* path) {
+int unlink(const char* name) {
   static auto* real = file_faults::Real<decltype(::unlink)>("unlink");
-  if (file_faults::Fails(Operation::Unlink, FileOf(path), EIO)) return -1;
-  return real(path);
+  if (file_faults::Fails(Operation::Unlink, FileOf(name), EIO)) return -1;
+  return real(name);
 }
 
-int unlinkat(int directory, const char* path, int flags) {
+int unlinkat(int fd, const char* name, int flag) {
   static auto* real = file_faults::Real<decltype(::unlinkat)>("unlinkat");
-  if (file_faults::Fails(Operation::Unlink, FileOf(path), EIO)) return -1;
-  return real(directory, path, flags);
+  if (file_faults::Fails(Operation::Unlink, FileOf(name), EIO)) return -1;
+  return real(fd, name, flag);
 }
 
 int ftruncate(int fd, off_t length) {
@@ -330,10 +331,10 @@ int mkdir(const char* path, mode_t mode) {
   return real(path, mode);
 }
 
-int mkdirat(int directory, const char* path, mode_t mode) {
+int mkdirat(int fd, const char* path, mode_t mode) {
   static auto* real = file_faults::Real<decltype(::mkdirat)>("mkdirat");
   if (file_faults::Fails(Operation::Mkdir, FileOf(path), EACCES)) return -1;
-  return real(directory, path, mode);
+  return real(fd, path, mode);
 }
 
 }  // extern "C"
