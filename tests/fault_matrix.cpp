@@ -349,17 +349,20 @@ struct Situation {
 std::vector<Situation> Situations(const CommandSet& set) {
   const std::vector<Role> report{Role::ErrorNumber, Role::StatusRequest, Role::Cancel};
   const std::vector<Role> reportAndNotice{Role::ErrorNumber, Role::StatusRequest, Role::Cancel, Role::Notice};
-  return {
-      {"the error mode refused", {.entry = "LBSERM", .call = 1, .result = -25, .errorNumber = 25}, {Role::Notice}},
-      {"the rate query failing (-1)", {.entry = set.rateQuery, .call = 1, .result = -1}, report},
-      {"the header failing (-1, not carried out)", {.entry = "LBTRSHDR", .call = 1, .result = -1}, report},
-      {"the second line refused (error 18)", {.entry = set.line, .call = 2, .result = -25, .errorNumber = 18}, report},
-      {"the end refused (error 27)", {.entry = set.end, .call = 1, .result = -25, .errorNumber = 27}, reportAndNotice},
-      {"the end's answer lost (-21)", {.entry = set.end, .call = 1, .lostAnswer = -21}, reportAndNotice},
-      {"the port's close failing (-1)",
-       {.entry = "Port_Close", .call = 1, .result = -1},
-       {Role::ErrorNumber, Role::StatusRequest}},
+  // One at a time: GCC 12 takes the strings of a braced list of these for uninitialized at -O2.
+  std::vector<Situation> situations;
+  const auto add = [&situations](const char* name, const Fault& fault, const std::vector<Role>& roles) {
+    situations.push_back({name, fault, roles});
   };
+  add("the error mode refused", {.entry = "LBSERM", .call = 1, .result = -25, .errorNumber = 25}, {Role::Notice});
+  add("the rate query failing (-1)", {.entry = set.rateQuery, .call = 1, .result = -1}, report);
+  add("the header failing (-1, not carried out)", {.entry = "LBTRSHDR", .call = 1, .result = -1}, report);
+  add("the second line refused (error 18)", {.entry = set.line, .call = 2, .result = -25, .errorNumber = 18}, report);
+  add("the end refused (error 27)", {.entry = set.end, .call = 1, .result = -25, .errorNumber = 27}, reportAndNotice);
+  add("the end's answer lost (-21)", {.entry = set.end, .call = 1, .lostAnswer = -21}, reportAndNotice);
+  add("the port's close failing (-1)", {.entry = "Port_Close", .call = 1, .result = -1},
+      {Role::ErrorNumber, Role::StatusRequest});
+  return situations;
 }
 
 // A call to answer in every way: its entry point, its call number, and the failure whose path it is on.
