@@ -8,7 +8,8 @@
 //   carried out by the printer or not, timed out), each case followed by each way of answering the cancel;
 // - the file faults: every operation on every file of a run (tests/file_faults.h), counted by a census run,
 //   failing once at each occurrence and from each occurrence on, on a clean printer and after the end's answer was
-//   lost, with the printer's own cancel and with one answered 0 even when nothing is open.
+//   lost, with the printer's own cancel and with one answered 0 even when nothing is open, and on a clean printer
+//   with an earlier log of the receipt in the archive (which the run replaces).
 // It prints its size, every violation (the case, the rule, STATUS.INI and the journal of calls) and a summary, and
 // exits with 1 when a rule is broken or the matrix could not be set up.
 #include <algorithm>
@@ -99,6 +100,7 @@ struct Setup {
   std::vector<Fault> faults{};
   bool acceptsCancelWhenClosed = false;
   std::optional<file_faults::Fault> fileFault{};
+  std::optional<std::string> earlierLog{};  // a log of this receipt that an earlier run left in PARAGONY/LOG
 };
 
 struct Run {
@@ -138,6 +140,10 @@ class Matrix {
     WriteBytes("PARAGON.INI", job_);
     WriteBytes("STATUS.INI", kPreviousStatus);
     std::filesystem::create_directory("PARAGONY");
+    if (setup.earlierLog) {
+      std::filesystem::create_directory("PARAGONY/LOG");
+      WriteBytes("PARAGONY/LOG/" + *setup.earlierLog, "an earlier run's log\r\n");
+    }
     virtual_printer::Reset();
     ResetRunState();
     virtual_printer::Printer().AcceptsCancelWhenClosed = setup.acceptsCancelWhenClosed;
@@ -454,6 +460,15 @@ class Driver {
       report_.MatrixError("the clean run of the " + set.name + " did not print the receipt:\n" + run.statusText);
       return false;
     }
+    // The name the run archives its log under, for the runs that find an earlier log of the receipt there.
+    std::error_code noArchive;
+    for (const auto& entry : std::filesystem::directory_iterator("PARAGONY/LOG", noArchive)) {
+      archivedLog_ = entry.path().filename().string();
+    }
+    if (archivedLog_.empty()) {
+      report_.MatrixError("the clean run of the " + set.name + " archived no log in PARAGONY/LOG");
+      return false;
+    }
     clean_[set.name] = run;
     return true;
   }
@@ -487,6 +502,7 @@ class Driver {
       std::string name;
       std::vector<Fault> faults;
       bool acceptsCancelWhenClosed;
+      bool earlierLog = false;
     };
     const Fault endLost{.entry = set.end, .call = 1, .lostAnswer = virtual_printer::kAnswerLost};
     const std::vector<PrinterCase> printers{
@@ -494,16 +510,17 @@ class Driver {
         {"a clean printer (the end accepted), a cancel answered 0 even with nothing open", {}, true},
         {"the end's answer lost (-21, carried out)", {endLost}, false},
         {"the end's answer lost (-21, carried out), a cancel answered 0 even with nothing open", {endLost}, true},
+        {"a clean printer (the end accepted), an earlier log of the receipt in PARAGONY/LOG", {}, false, true},
     };
     unsigned cases = 0;
     for (const PrinterCase& printer : printers) {
-      const Setup base{
-          .set = &set, .faults = printer.faults, .acceptsCancelWhenClosed = printer.acceptsCancelWhenClosed};
+      Setup base{.set = &set, .faults = printer.faults, .acceptsCancelWhenClosed = printer.acceptsCancelWhenClosed};
+      if (printer.earlierLog) base.earlierLog = archivedLog_;
       const Run census = matrix_.RunOnce(base);
       const std::string noFault = "[" + set.name + "] " + printer.name + ": no file fault (the census)";
       if (Wanted(noFault)) Judge({&set, noFault, noFault}, census);
       ++cases;
-      if (printer.faults.empty() && !printer.acceptsCancelWhenClosed && !CensusComplete(set, census.census)) return;
+      if (&printer == &printers.front() && !CensusComplete(set, census.census)) return;
       unsigned occurrences = 0;
       for (size_t op = 0; op < file_faults::kOperations; ++op) {
         for (size_t file = 0; file < file_faults::kFiles; ++file) {
@@ -632,6 +649,7 @@ class Driver {
   Report& report_;
   std::string only_;
   std::map<std::string, Run> clean_;
+  std::string archivedLog_;
 };
 
 struct Options {
