@@ -20,11 +20,7 @@ bool IsCancel(const JournalCall& call) {
   return call.entry == "LBTREXITCAN" || (call.entry == "LBTREXIT_A" && call.arguments.starts_with("{0,"));
 }
 
-// The commands of a receipt transaction, from the header on.
-bool IsTransaction(const JournalCall& call) {
-  return call.entry == "LBTRSHDR" || call.entry == "LBTRSLN" || call.entry == "O_LBTRSLN" ||
-         call.entry == "LBTRXEND1" || call.entry == "LBTREXIT_A" || call.entry == "LBTREXITCAN";
-}
+bool IsLine(const JournalCall& call) { return call.entry == "LBTRSLN" || call.entry == "O_LBTRSLN"; }
 
 std::string Shown(const std::optional<std::string>& value) { return value ? *value : "(missing)"; }
 
@@ -133,12 +129,16 @@ std::optional<std::string> CauseAgreesWithState(const Reading& r) {
   return std::nullopt;
 }
 
+// A host takes a STATUS.INI of another CODE for a receipt that never reached the printer, and sends it again: no
+// line of it may have gone out, nor anything been registered. (A job file the run could not read at all is sent as
+// the empty receipt that the printer refuses, under the empty CODE: its header and end are not this receipt.)
 std::optional<std::string> AnotherCodeMeansNothingSent(const Reading& r) {
   if (r.ours) return std::nullopt;
-  const auto sent = std::find_if(r.calls.begin(), r.calls.end(), IsTransaction);
+  const std::string code = "STATUS.INI's CODE is " + Shown(r.outcome.code) + ", not this job's " + r.outcome.jobCode;
+  if (r.outcome.registered > 0) return code + ", but the printer registered a receipt";
+  const auto sent = std::find_if(r.calls.begin(), r.calls.end(), IsLine);
   if (sent == r.calls.end()) return std::nullopt;
-  return "STATUS.INI's CODE is " + Shown(r.outcome.code) + ", not this job's " + r.outcome.jobCode + ", but " +
-         sent->entry + " reached the printer";
+  return code + ", but " + sent->entry + " reached the printer";
 }
 
 const std::vector<Rule>& Rules() {
@@ -149,7 +149,7 @@ const std::vector<Rule>& Rules() {
       {"PRINTED: the printer registered the receipt", PrintedMeansRegistered},
       {"ERROR=0: STATE=PRINTED", ErrorZeroMeansPrinted},
       {"CAUSE agrees with STATE", CauseAgreesWithState},
-      {"another receipt's CODE: no transaction command reached the printer", AnotherCodeMeansNothingSent},
+      {"another receipt's CODE: no line of it reached the printer, nothing registered", AnotherCodeMeansNothingSent},
   };
   return kRules;
 }

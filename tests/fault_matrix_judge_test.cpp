@@ -133,12 +133,20 @@ TEST(FaultMatrixJudge, EachRuleBreaksOnWhatItForbidsAndOnNothingElse) {
             }),
        {kCause}},
       {"a cause that is none of the causes", With(Printed(), [](RunOutcome& o) { o.cause = "DONE"; }), {kCause}},
-      {"another receipt's CODE after a header went out",
-       With(Cancelled("REFUSED"), [](RunOutcome& o) { o.code = "JOB-1"; }),
-       {kAnotherCode}},
-      {"no STATUS.INI after a header went out",
+      {"another receipt's CODE after a line went out",
        With(Cancelled("REFUSED"),
             [](RunOutcome& o) {
+              o.code = "JOB-1";
+              o.journal = {kStatus, kHeader, kLine, kCancel};
+            }),
+       {kAnotherCode}},
+      {"another receipt's CODE: the empty receipt of an unreadable job, refused and cancelled",
+       With(Cancelled("REFUSED"), [](RunOutcome& o) { o.code = ""; }),
+       {}},
+      {"no STATUS.INI after a line went out",
+       With(Cancelled("REFUSED"),
+            [](RunOutcome& o) {
+              o.journal = {kStatus, kHeader, kLine, kCancel};
               o.code.reset();
               o.state.reset();
               o.cause.reset();
@@ -159,6 +167,7 @@ TEST(FaultMatrixJudge, EachRuleBreaksOnWhatItForbidsAndOnNothingElse) {
               o.code = "JOB-1";
               o.state = "NOT PRINTED";
               o.journal = {};
+              o.registered = 0;
               o.receiptOpen = true;
             }),
        {}},
