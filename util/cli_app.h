@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-// Options are written the same on every system (no /option forms); --version prints "NAME VERSION".
+// Options are written the same on every system (no /option forms); --version prints "NAME VERSION"; the help's own
+// words are the person's language.
 void SetUpCliApp(CLI::App& app, const std::string& version);
 
 // How a program tells a wrong command line.
@@ -23,12 +24,16 @@ struct WrongUse {
   std::function<void(const std::string& problem)> report = nullptr;
 };
 
+// CLI11's message of a wrong command line in the person's language (itself in English, or when not known).
+std::string PersonsCliProblem(const CLI::ParseError& error);
+
 // "NAME: PROBLEM", then "Run with --help for more information.", each on a line.
 void WriteWrongUse(const CLI::App& app, const std::string& problem, std::ostream& errors);
 
 // Reads the arguments (without the program name) into app, in the order given. Nothing when the program goes
 // on; else the exit code to end with: 0 after --help or --version was written to out, wrongUse.exitCode after
-// a wrong command line was told.
+// a wrong command line was told (CLI11's own words in the person's language). The option groups and commands are
+// named in the person's language first.
 std::optional<int> ParseCommandLine(CLI::App& app, const std::vector<std::string>& arguments, const WrongUse& wrongUse,
                                     std::ostream& out, std::ostream& errors);
 

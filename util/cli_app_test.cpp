@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "util/translation.h"
+
 namespace {
 
 using ::testing::HasSubstr;
@@ -78,3 +80,16 @@ TEST(CliApp, AProgramMayNameTheProblemAndTellItItself) {
 }
 
 }  // namespace
+
+TEST(CliApp, AWrongCommandLineAndTheHelpSpeakThePersonsLanguage) {
+  SetLanguage(Language::Polish);
+  const Outcome wrong = Parse({"--nothing"});
+  const Outcome help = Parse({"--help"});
+  SetLanguage(Language::English);
+  EXPECT_EQ(wrong.errors,
+            "tool: ten argument nie był oczekiwany: --nothing\nUruchom z --help, aby dowiedzieć się więcej.\n");
+  EXPECT_THAT(help.out, HasSubstr("Użycie: tool [OPCJE] [WORD...]"));
+  EXPECT_THAT(help.out, HasSubstr("Pokaż ten opis i zakończ"));
+  EXPECT_EQ(Parse({"--nothing"}).errors,
+            "tool: The following argument was not expected: --nothing\nRun with --help for more information.\n");
+}
