@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_lock.h"
+#include "platform/user_language.h"
 #include "tests/json_reader.h"
 #include "tests/remembering_printer.h"
 #include "virtual_printer/port_memory.h"
@@ -423,6 +424,21 @@ TEST_F(PrinterToolTest, ResolveTellsAProgramWhatItDidWhatComesNextAndWhatToLookF
   EXPECT_EQ(cancelled["next"].text, "send again");
   EXPECT_EQ(cancelled["state"].text, "NOT PRINTED");
   EXPECT_EQ(cancelled["resolved"].text, "CANCELLED");
+}
+
+// A person at a Polish till reads resolve in Polish; a program reads the same JSON in any language.
+TEST_F(PrinterToolTest, ResolveSpeaksPolishToAPersonAndTheSameJsonToAProgram) {
+  Tool({"fault", "LBTRXEND1", "--lost"});
+  fixture.Run({"1"});
+  const std::string english = PrinterTool({"resolve", "--json"}).Stdout;
+  const EnvironmentVariable polish(kLanguageVariable, "pl");
+  const DriverRun run = PrinterTool({"resolve"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_THAT(run.Stdout, HasSubstr("drukarka nie ma otwartego paragonu, a sterownik wysłał zakończenie paragonu"));
+  EXPECT_THAT(run.Stdout, HasSubstr("identyfikator: 000123 (drukowany przy zakończeniu paragonu)\n"));
+  EXPECT_THAT(run.Stdout, HasSubstr("Zapisz to poleceniem\n    fiscal-printer --port 1 resolve --printed\n"));
+  EXPECT_EQ(PrinterTool({"resolve", "--json"}).Stdout, english);
+  EXPECT_THAT(PrinterTool({"resolve", "--bogus"}).Stderr, HasSubstr("ten argument nie był oczekiwany: --bogus"));
 }
 
 // A job file that begins with a byte-order mark hides its [HEADER]: resolve says so rather than that COMMENT 1 is
