@@ -9,29 +9,32 @@ std::string LibraryCodeText(int32_t code) {
   return std::to_string(code) + " (" + Utf8FromCp1250(text) + ")";
 }
 
-std::string DescribeFailure(const LibraryFailure& failure) {
+std::string DescribeFailure(const LibraryFailure& failure, Reader reader) {
   if (!failure.NotSent.empty()) return failure.NotSent;
-  if (failure.NoAnswer) return failure.Command + ": the printer did not answer in time";
-  return failure.Command + " failed with " + LibraryCodeText(failure.Code);
+  if (failure.NoAnswer) return Format(Say(reader, "{0}: the printer did not answer in time"), {failure.Command});
+  return Format(Say(reader, "{0} failed with {1}"), {failure.Command, LibraryCodeText(failure.Code)});
 }
 
-std::vector<std::string> PrinterReading::Problems() const {
+std::vector<std::string> PrinterReading::Problems(Reader reader) const {
   std::vector<std::string> problems;
-  if (!IsOnLine(printer)) problems.emplace_back("off-line");
-  if (HasNoPaper(printer)) problems.emplace_back("no paper (or the battery is discharged)");
-  if (HasMechanismFault(printer)) problems.emplace_back("mechanism or controller fault");
-  if (ReceiptOpen()) problems.emplace_back("a receipt is open");
-  if (rateFailure) problems.push_back("the rate table cannot be read: " + DescribeFailure(*rateFailure));
+  if (!IsOnLine(printer)) problems.push_back(Say(reader, "off-line"));
+  if (HasNoPaper(printer)) problems.push_back(Say(reader, "no paper (or the battery is discharged)"));
+  if (HasMechanismFault(printer)) problems.push_back(Say(reader, "mechanism or controller fault"));
+  if (ReceiptOpen()) problems.push_back(Say(reader, "a receipt is open"));
+  if (rateFailure) {
+    problems.push_back(
+        Format(Say(reader, "the rate table cannot be read: {0}"), {DescribeFailure(*rateFailure, reader)}));
+  }
   return problems;
 }
 
-std::string PrinterReading::Message() const {
-  if (failure) return DescribeFailure(*failure);
-  const std::vector<std::string> problems = Problems();
-  if (problems.empty()) return "ready for a receipt";
-  std::string message = "not ready: ";
-  for (size_t i = 0; i < problems.size(); ++i) message += (i > 0 ? "; " : "") + problems[i];
-  return message;
+std::string PrinterReading::Message(Reader reader) const {
+  if (failure) return DescribeFailure(*failure, reader);
+  const std::vector<std::string> problems = Problems(reader);
+  if (problems.empty()) return Say(reader, "ready for a receipt");
+  std::string list;
+  for (size_t i = 0; i < problems.size(); ++i) list += (i > 0 ? "; " : "") + problems[i];
+  return Format(Say(reader, "not ready: {0}"), {list});
 }
 
 PrinterReading ReadPrinter(PrinterSession& session) {

@@ -10,6 +10,7 @@
 
 #include "printer/device_state.h"
 #include "printertool/printer_session.h"
+#include "util/translation.h"
 
 struct PrinterReading {
   std::optional<LibraryFailure> failure;  // the port or a status query failed: nothing below is known
@@ -22,19 +23,20 @@ struct PrinterReading {
   bool Reachable() const { return !failure; }
   bool Busy() const { return failure && failure->Busy; }
   bool ReceiptOpen() const { return HasOpenTransaction(cashRegister); }
-  // Why the printer cannot take a receipt now; empty when it can.
-  std::vector<std::string> Problems() const;
-  // One line for people: ready, not ready and why, or what failed.
-  std::string Message() const;
+  // Why the printer cannot take a receipt now, for the reader; empty when it can.
+  std::vector<std::string> Problems(Reader reader = Reader::Person) const;
+  // One line: ready, not ready and why, or what failed.
+  std::string Message(Reader reader = Reader::Person) const;
 };
 
 // Opens the session's port and reads everything the printer tells; stops at the first failing status query.
 PrinterReading ReadPrinter(PrinterSession& session);
 
-// A library code with its Polish description, for people: "-4 (Błąd CreateFile (port))".
+// A library code with its Polish description (the library's own, as STATUS.INI carries it): "-4 (Błąd CreateFile
+// (port))".
 std::string LibraryCodeText(int32_t code);
 
 // What a failed command got: no answer in time, or its code with the code's text; or why it was not sent.
-std::string DescribeFailure(const LibraryFailure& failure);
+std::string DescribeFailure(const LibraryFailure& failure, Reader reader = Reader::Person);
 
 #endif  // PRINTERTOOL_PRINTER_READING_H

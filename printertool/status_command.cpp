@@ -53,29 +53,30 @@ void WriteJson(const std::string& port, const PrinterReading& reading, std::ostr
   json.Key("libraryCode");
   json.Number(reading.failure ? reading.failure->Code : reading.rateFailure ? reading.rateFailure->Code : 0);
   json.Key("message");
-  json.String(reading.Message());
+  json.String(reading.Message(Reader::Program));
   json.End();
 }
 
-std::string YesNo(bool value) { return value ? "yes" : "no"; }
+std::string YesNo(bool value) { return value ? Tr("yes") : Tr("no"); }
 
 void WriteText(const std::string& port, const PrinterReading& reading, std::ostream& out) {
-  out << "Port: " << port << '\n' << "Printer: " << reading.Message() << '\n';
+  out << Format(Tr("Port: {0}"), {port}) << '\n' << Format(Tr("Printer: {0}"), {reading.Message()}) << '\n';
   if (!reading.Reachable()) return;
-  out << "On-line: " << YesNo(IsOnLine(reading.printer)) << '\n'
-      << "Paper: " << YesNo(!HasNoPaper(reading.printer)) << '\n'
-      << "Mechanism: " << (HasMechanismFault(reading.printer) ? "fault" : "ok") << '\n'
-      << "Receipt open: " << YesNo(reading.ReceiptOpen()) << '\n';
+  out << Format(Tr("On-line: {0}"), {YesNo(IsOnLine(reading.printer))}) << '\n'
+      << Format(Tr("Paper: {0}"), {YesNo(!HasNoPaper(reading.printer))}) << '\n'
+      << Format(Tr("Mechanism: {0}"), {HasMechanismFault(reading.printer) ? Tr("fault") : Tr("ok")}) << '\n'
+      << Format(Tr("Receipt open: {0}"), {YesNo(reading.ReceiptOpen())}) << '\n';
   if (!reading.rateFailure) {
-    out << "Rates:";
+    std::string rates;
     for (size_t slot = 0; slot < reading.rates.size(); ++slot) {
-      out << (slot > 0 ? "," : "") << ' ' << static_cast<char>('A' + slot) << ' '
-          << Utf8FromCp1250(reading.rates[slot]);
+      rates += (slot > 0 ? ", " : "") + std::string(1, static_cast<char>('A' + slot)) + ' ' +
+               Utf8FromCp1250(reading.rates[slot]);
     }
-    out << '\n';
+    out << Format(Tr("Rates: {0}"), {rates}) << '\n';
   }
-  out << "Last error: " << int{reading.lastError} << " (" << Utf8FromCp1250(PrinterErrorText(reading.lastError))
-      << ")\n";
+  out << Format(Tr("Last error: {0} ({1})"),
+                {std::to_string(reading.lastError), Utf8FromCp1250(PrinterErrorText(reading.lastError))})
+      << '\n';
 }
 
 std::int64_t Now() {

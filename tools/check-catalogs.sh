@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The catalogs of a person's texts hold what the programs say. po/fiscal-driver.pot is every text of the code that
-# goes through Tr or TrN (xgettext over the tracked and untracked sources, tests left out), po/pl.po passes msgfmt's
+# goes through Tr, TrN or Say (xgettext over the tracked and untracked sources, tests left out), po/pl.po passes msgfmt's
 # checks (its format placeholders {0}, {1} ... included) and has a Polish text, neither empty nor fuzzy, for every
 # one of them and for nothing else.
 #   tools/check-catalogs.sh [--update]     (--update writes the template anew instead of comparing it)
@@ -14,8 +14,8 @@ trap 'rm -rf "$scratch"' EXIT
 
 mapfile -t sources < <(git ls-files --cached --others --exclude-standard '*.cpp' '*.h' |
   grep -v -e '_test\.cpp$' -e '^tests/' -e '^fuzz/' -e '^bench/' | sort)
-xgettext --language=C++ --from-code=UTF-8 --keyword= --keyword=Tr --keyword=TrN:1,2 \
-  --flag=Tr:1:python-brace-format --flag=TrN:1:python-brace-format --flag=TrN:2:python-brace-format \
+xgettext --language=C++ --from-code=UTF-8 --keyword= --keyword=Tr --keyword=TrN:1,2 --keyword=Say:2 \
+  --flag=Tr:1:python-brace-format --flag=Say:2:python-brace-format --flag=TrN:1:python-brace-format --flag=TrN:2:python-brace-format \
   --add-comments=Translators: --sort-by-file --no-wrap --package-name=fiscal-driver --package-version=2.1.1.4 \
   --msgid-bugs-address=- --force-po -o "$scratch/fiscal-driver.pot" "${sources[@]}"
 # The creation date alone changes from one run to the next.

@@ -27,6 +27,8 @@ std::string Tr(const char* original) {
   return original;
 }
 
+std::string Say(Reader reader, const char* original) { return reader == Reader::Person ? Tr(original) : original; }
+
 std::string TrN(const char* singular, const char* plural, unsigned long n) {
   if (current == Language::Polish) {
     if (const auto translation = Polish().FindPlural(singular, plural, PolishPluralForm(n))) {

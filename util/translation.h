@@ -20,6 +20,12 @@ std::string Tr(const char* original);
 // The form for n: singular (n = 1) or plural in English; one of the catalog's three forms in Polish.
 std::string TrN(const char* singular, const char* plural, unsigned long n);
 
+// Who reads a text that both may read: a person, in the current language, or a program, which always gets the
+// English original (a JSON "message", a log line).
+enum class Reader { Person, Program };
+// The original for a program, Tr(original) for a person; xgettext collects the original as it collects Tr's.
+std::string Say(Reader reader, const char* original);
+
 // The pattern with {0}, {1}, ... replaced by the arguments; {{ and }} stand for the braces themselves.
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> arguments);
 
