@@ -60,7 +60,7 @@ int OpenLockFile(const std::string& path, bool create) {
 }  // namespace
 
 std::string TurnFolderIn(const std::string& parent) {
-  const std::string folder = parent + "/" + kFolderName;
+  std::string folder = parent + "/" + kFolderName;
   const bool made = ::mkdir(folder.c_str(), kFolderMode) == 0;
   if (!made && errno != EEXIST) ThrowTurnError(folder, errno);
   const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
