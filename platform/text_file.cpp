@@ -12,7 +12,7 @@ void TextFile::Rewrite(const std::string& path) {
   path_ = path;
   if (IsLink(path)) Fail("a symbolic link");
   if (FileExists(path) && !IsRegularFile(path)) Fail("not a regular file");
-  if (!OpenFile(path)) Fail(LastFailure());
+  if (const std::optional<std::string> refusal = OpenFile(path)) Fail(*refusal);
 }
 
 void TextFile::WriteLine(const std::string& text) {

@@ -4,6 +4,7 @@
 #define PLATFORM_TEXT_FILE_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class TextFile {
@@ -14,7 +15,8 @@ class TextFile {
   TextFile& operator=(const TextFile&) = delete;
 
   // Creates the file afresh (an existing one is emptied); throws FileError on failure, and when something other
-  // than a regular file (a directory, pipe, device or symbolic link) stands in its place.
+  // than a regular file of one name (a directory, pipe, device, symbolic link, or a hard link: a file that has
+  // other names too) stands in its place, which is then left as it was.
   void Rewrite(const std::string& path);
 
   // Writes the bytes and CR LF to the file (handed to the system at once, not flushed to disk). Throws FileError on
@@ -30,9 +32,11 @@ class TextFile {
   bool IsOpen() const { return fd_ >= 0; }
 
  private:
-  // The platform's part: open afresh (never waiting for a pipe's reader, never through a link), write all bytes,
-  // close; each false on failure.
-  bool OpenFile(const std::string& path);
+  // The platform's part: open afresh (never waiting for a pipe's reader, never through a link, and emptying only a
+  // regular file of one name): nothing on success, else why not (what stands in the file's place, or the system's
+  // description of its failure).
+  std::optional<std::string> OpenFile(const std::string& path);
+  // Write all bytes, close; each false on failure.
   bool WriteAll(const std::string& bytes);
   bool CloseFile();
   // Closes without reporting anything; nothing happens when no file is open.

@@ -14,23 +14,27 @@ namespace {
 HANDLE HandleOf(std::intptr_t fd) { return reinterpret_cast<HANDLE>(fd); }
 }  // namespace
 
-bool TextFile::OpenFile(const std::string& path) {
+std::optional<std::string> TextFile::OpenFile(const std::string& path) {
   // Other programs may read the log while it is written, but not write to it. A reparse point put in its place is
-  // opened itself rather than followed, and refused before anything is emptied.
+  // opened itself rather than followed, and refused before anything is emptied, as is a hard link to a file of other
+  // names (whose other names would lose their contents too).
   const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION information{};
-  if (!::GetFileInformationByHandle(file, &information) ||
-      (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || !::SetEndOfFile(file)) {
-    const DWORD error =
-        (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? ERROR_CANT_ACCESS_FILE : ::GetLastError();
+  if (file == INVALID_HANDLE_VALUE) return LastFailure();
+  const auto refuse = [file](std::string why) {
     ::CloseHandle(file);
-    ::SetLastError(error);
-    return false;
+    return std::optional<std::string>(std::move(why));
+  };
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!::GetFileInformationByHandle(file, &information)) return refuse(LastFailure());
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return refuse("a symbolic link");
+  if (::GetFileType(file) != FILE_TYPE_DISK || (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return refuse("not a regular file");
   }
+  if (information.nNumberOfLinks > 1) return refuse("a hard link");
+  if (!::SetEndOfFile(file)) return refuse(LastFailure());
   fd_ = reinterpret_cast<std::intptr_t>(file);
-  return true;
+  return std::nullopt;
 }
 
 bool TextFile::WriteAll(const std::string& bytes) {

@@ -128,6 +128,42 @@ TEST_F(HostContractTest, ARunStartedWhileAnotherHoldsTheDirectoryTouchesNothing)
   EXPECT_EQ(Snapshot(fixture.WorkDir()), before);
 }
 
+// A hard link as a file of the run: the run log, which would be emptied in place, is refused as a symbolic link is; the
+// status file is replaced by a file of its own (the rename of each update), and the lock is only locked; the link's
+// other name keeps its bytes.
+TEST_F(HostContractTest, AHardLinkAsAFileOfTheRunLeavesTheFileItSharesWithAsItWas) {
+  struct Case {
+    std::string link;
+    std::string message;  // what the run says, or "" when it prints
+    std::string status;
+  };
+  const std::string printed = Status(kPrinted, "NONE", "Operacja poprawna", 0);
+  const Case cases[] = {
+      {"drv.log", "Cannot write drv.log: a hard link",
+       Status(kNotPrinted, "FILE", W("Błąd zapisu pliku drv.log"), 255)},
+      {"STATUS.INI", "", "the host's file\r\n" + printed},  // read as the status file it stood for
+      {"DRIVER.LCK", "", printed},
+  };
+  for (const Case& c : cases) {
+    DriverFixture fresh;
+    fresh.Put("PARAGON.INI", WorkedExampleJob());
+    std::filesystem::create_directory(fresh.File("PARAGONY"));
+    fresh.Put("target.txt", "the host's file");
+    std::filesystem::create_hard_link(fresh.File("target.txt"), fresh.File(c.link));
+    const DriverRun run = fresh.Run({}, kRates);
+    EXPECT_EQ(run.ExitCode, 0) << c.link;
+    if (c.message.empty()) {
+      EXPECT_EQ(run.Stderr, "") << c.link;
+      EXPECT_TRUE(AnyCallStartsWith(run.Calls, "LBTRXEND1")) << c.link;
+    } else {
+      EXPECT_THAT(run.Stderr, HasSubstr(c.message)) << c.link;
+      EXPECT_THAT(run.Calls, IsEmpty()) << c.link;
+    }
+    EXPECT_EQ(fresh.Get("target.txt"), "the host's file") << c.link;
+    EXPECT_EQ(fresh.Get("STATUS.INI"), c.status) << c.link;
+  }
+}
+
 TEST_F(HostContractTest, OfTwoRunsInOneDirectoryOnePrintsAndTheOtherTouchesNothing) {
   EnableLog();
   // Each line takes its time on the wire (200 lines: about 12 s), so the first run still prints when the second

@@ -45,6 +45,7 @@ includes() { sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\/[^
 failed=0
 declare -A permitted_cache=()
 while IFS= read -r file; do
+  [ -f "$file" ] || continue  # tracked, but deleted in the work tree
   folder_of "$file"
   folder=$found
   if [ -z "$folder" ]; then
