@@ -63,18 +63,18 @@ RunTurn::RunTurn(const std::string& portName, std::chrono::steady_clock::duratio
     announced_ = LockBefore(*run_, false, deadline_);
     if (!announced_) {
       // A probe stopped while it looked: the run still waits for the printer below.
-      problem_ = "a probe held the printer's lock " + run_->Path() + " for the run's whole wait";
+      problem_ = {.What = TurnProblem::Kind::ProbeHeldRunLock, .Path = run_->Path()};
     }
   } catch (const FileError& error) {
     // The turns cannot be used: the run goes on as it always did.
-    problem_ = error.what();
+    problem_ = {.What = TurnProblem::Kind::Unusable, .Error = error};
     return;
   }
   try {
     probe_ = std::make_unique<TurnLockFile>(folder, stem + ".probe", true);
   } catch (const FileError& error) {
     // Seen by probes all the same, the run cannot wait for one that holds the printer.
-    if (problem_.empty()) problem_ = error.what();
+    if (problem_.None()) problem_ = {.What = TurnProblem::Kind::Unusable, .Error = error};
   }
 }
 
@@ -97,7 +97,7 @@ ProbeTurn::ProbeTurn(const std::string& portName, std::chrono::steady_clock::dur
     const std::string folder = TurnFolder();
     const EveryUserRights everyUser = EveryUserRightsIn(folder);
     if (!everyUser.OpenFiles) {
-      StandBack("not every user may open the printer's locks in " + folder);
+      StandBack(TurnProblem::Kind::NotEveryUserMayOpen, folder);
       return;
     }
     // A run that could not make .run went on unseen: the probe makes it only where every run could have.
@@ -105,13 +105,13 @@ ProbeTurn::ProbeTurn(const std::string& portName, std::chrono::steady_clock::dur
     try {
       run = std::make_unique<TurnLockFile>(folder, stem + ".run", everyUser.MakeFiles);
     } catch (const TurnFileMissing& missing) {
-      StandBack("the printer's lock " + missing.FileName() + " is missing, and not every user may make it there");
+      StandBack(TurnProblem::Kind::MissingUnmakable, missing.FileName());
       return;
     }
     auto probe = std::make_unique<TurnLockFile>(folder, stem + ".probe", true);
     for (const TurnLockFile* file : {run.get(), probe.get()}) {
       if (!file->EveryUserMayLock()) {
-        StandBack("not every user may open the printer's lock " + file->Path());
+        StandBack(TurnProblem::Kind::NotEveryUserMayLock, file->Path());
         return;
       }
     }
@@ -129,15 +129,37 @@ ProbeTurn::ProbeTurn(const std::string& portName, std::chrono::steady_clock::dur
     outcome_ = Outcome::Taken;
   } catch (const FileError& error) {
     outcome_ = Outcome::Unusable;
-    problem_ = error.what();
+    problem_ = {.What = TurnProblem::Kind::Unusable, .Error = error};
   }
 }
 
 ProbeTurn::~ProbeTurn() = default;
 
-void ProbeTurn::StandBack(const std::string& why) {
+void ProbeTurn::StandBack(TurnProblem::Kind why, const std::string& path) {
   outcome_ = Outcome::Unusable;
-  problem_ = "cannot tell whether a receipt is being printed (" + why + ")";
+  problem_ = {.What = why, .Path = path};
+}
+
+std::string TurnProblemText(const TurnProblem& problem, Reader reader) {
+  const auto standsBack = [reader](const std::string& why) {
+    return Format(Say(reader, "cannot tell whether a receipt is being printed ({0})"), {why});
+  };
+  switch (problem.What) {
+    case TurnProblem::Kind::None:
+      break;
+    case TurnProblem::Kind::Unusable:
+      return problem.Error ? FileErrorText(*problem.Error, reader) : std::string();
+    case TurnProblem::Kind::ProbeHeldRunLock:
+      return Format(Say(reader, "a probe held the printer's lock {0} for the run's whole wait"), {problem.Path});
+    case TurnProblem::Kind::NotEveryUserMayOpen:
+      return standsBack(Format(Say(reader, "not every user may open the printer's locks in {0}"), {problem.Path}));
+    case TurnProblem::Kind::MissingUnmakable:
+      return standsBack(Format(Say(reader, "the printer's lock {0} is missing, and not every user may make it there"),
+                               {problem.Path}));
+    case TurnProblem::Kind::NotEveryUserMayLock:
+      return standsBack(Format(Say(reader, "not every user may open the printer's lock {0}"), {problem.Path}));
+  }
+  return {};
 }
 
 void ProbeTurn::AdmitRuns() {

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/platform_error.h"
@@ -40,6 +41,26 @@ inline constexpr const char* kTurnFolderVariable = "FISCAL_PRINTER_TURN_FOLDER";
 // name cut and followed by a hash of the whole. Distinct names give distinct stems.
 std::string TurnFileStem(const std::string& portName);
 
+// Why a run or a probe has not taken its whole turn, as the turns tell it.
+struct TurnProblem {
+  enum class Kind {
+    None,
+    Unusable,             // a file or the folder of the turns cannot be used: Error says why
+    ProbeHeldRunLock,     // a probe held the run's lock (Path) for the run's whole wait
+    NotEveryUserMayOpen,  // a probe stands back: not every user may open the locks in the folder (Path)
+    MissingUnmakable,     // a probe stands back: the lock (Path) is missing, and not every user may make it there
+    NotEveryUserMayLock,  // a probe stands back: not every user may open the lock (Path)
+  };
+  Kind What = Kind::None;
+  std::string Path{};
+  std::optional<FileError> Error{};
+
+  bool None() const { return What == Kind::None; }
+};
+
+// The problem's sentence for its reader: a person's in the current language, a program's in English.
+std::string TurnProblemText(const TurnProblem& problem, Reader reader = Reader::Person);
+
 // A run's turn on its printer, from its construction to its end.
 class RunTurn {
  public:
@@ -57,16 +78,16 @@ class RunTurn {
 
   // True when probes see this run (it holds .run): they answer busy until it ends.
   bool Announced() const { return announced_; }
-  // Empty when the run took its whole turn; else why not, for people: with Announced() false why probes cannot see
-  // the run (they may ask the printer during its receipt), with it true why the run cannot wait for probes.
-  const std::string& Problem() const { return problem_; }
+  // None when the run took its whole turn; else why not: with Announced() false why probes cannot see the run (they
+  // may ask the printer during its receipt), with it true why the run cannot wait for probes.
+  const TurnProblem& Problem() const { return problem_; }
 
  private:
   std::unique_ptr<TurnLockFile> run_;
   std::unique_ptr<TurnLockFile> probe_;
   std::chrono::steady_clock::time_point deadline_;
   bool announced_ = false;
-  std::string problem_;
+  TurnProblem problem_;
 };
 
 // A probe's turn on its printer: taken at construction, given back when the object ends.
@@ -87,19 +108,19 @@ class ProbeTurn {
   ProbeTurn& operator=(const ProbeTurn&) = delete;
 
   Outcome Result() const { return outcome_; }
-  // Why the turns cannot be used or the probe stood back (with Unusable), for people.
-  const std::string& Problem() const { return problem_; }
+  // Why the turns cannot be used or the probe stood back (with Unusable).
+  const TurnProblem& Problem() const { return problem_; }
   // Lets runs announce themselves again; they then wait for this probe to end before they open the port.
   void AdmitRuns();
 
  private:
   // Gives up the turn (Unusable) for the reason why.
-  void StandBack(const std::string& why);
+  void StandBack(TurnProblem::Kind why, const std::string& path);
 
   std::unique_ptr<TurnLockFile> run_;
   std::unique_ptr<TurnLockFile> probe_;
   Outcome outcome_ = Outcome::Unusable;
-  std::string problem_;
+  TurnProblem problem_;
 };
 
 // The platform's part, for this unit and its tests.

@@ -14,12 +14,12 @@
 
 namespace {
 
-[[noreturn]] void ThrowTurnError(const std::string& path, const std::string& reason) {
-  throw FileError(path, "cannot use the printer's lock " + path + ": " + reason);
+[[noreturn]] void ThrowTurnError(const std::string& path, FileReason reason) {
+  throw FileError(path, FileOperation::Turn, reason);
 }
 
 [[noreturn]] void ThrowTurnError(const std::string& path, int error) {
-  ThrowTurnError(path, SystemErrorText(static_cast<unsigned long>(error)));
+  throw FileError(path, FileOperation::Turn, FileReason::SystemError, static_cast<unsigned long>(error));
 }
 
 // Read-only is enough for flock, so a file that another user created is lockable by everyone who can read it.
@@ -45,7 +45,7 @@ int OpenLockFile(const std::string& path, bool create) {
     const int existing = ::open(path.c_str(), kOpenFlags);
     if (existing >= 0) return existing;
     if (errno != ENOENT) ThrowTurnError(path, errno);
-    if (!create) throw TurnFileMissing(path, "cannot use the printer's lock " + path + ": it is missing");
+    if (!create) throw TurnFileMissing(path, FileOperation::Turn, FileReason::Missing);
     Descriptor created(::open(path.c_str(), kOpenFlags | O_CREAT | O_EXCL, 0666));
     if (created.Get() >= 0) {
       if (::fchmod(created.Get(), 0666) != 0) ThrowTurnError(path, errno);  // whatever this process's umask
@@ -54,7 +54,7 @@ int OpenLockFile(const std::string& path, bool create) {
     if (errno != EEXIST) ThrowTurnError(path, errno);
     // Another process made it meanwhile: open theirs.
   }
-  ThrowTurnError(path, "it keeps vanishing");
+  ThrowTurnError(path, FileReason::Vanishing);
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ std::string TurnFolderIn(const std::string& parent) {
   if (!made && errno != EEXIST) ThrowTurnError(folder, errno);
   const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (fd.Get() < 0) {
-    if (errno == ENOTDIR || errno == ELOOP) ThrowTurnError(folder, "not a folder of its own");
+    if (errno == ENOTDIR || errno == ELOOP) ThrowTurnError(folder, FileReason::NotOwnFolder);
     ThrowTurnError(folder, errno);
   }
   if (made && ::fchmod(fd.Get(), kFolderMode) != 0) ThrowTurnError(folder, errno);  // whatever the umask
@@ -77,7 +77,7 @@ std::string TurnFolder() {
   for (const char* lockFolder : {"/run/lock", "/var/lock"}) {
     if (DirectoryExists(lockFolder)) return TurnFolderIn(lockFolder);
   }
-  throw FileError("/run/lock", "no lock folder: neither /run/lock nor /var/lock exists");
+  throw FileError("/run/lock", FileOperation::Turn, FileReason::NoFolder);
 }
 
 std::string TurnFolderAccessList() { return ""; }
@@ -93,7 +93,7 @@ TurnLockFile::TurnLockFile(const std::string& folder, const std::string& name, b
   Descriptor fd(OpenLockFile(path_, create));
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0) ThrowTurnError(path_, errno);
-  if (!S_ISREG(st.st_mode)) ThrowTurnError(path_, "not a regular file");
+  if (!S_ISREG(st.st_mode)) ThrowTurnError(path_, FileReason::NotRegular);
   handle_ = fd.Release();
 }
 

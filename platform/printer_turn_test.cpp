@@ -15,6 +15,9 @@
 
 namespace {
 
+// The problem as a program reads it, in English.
+std::string Text(const TurnProblem& problem) { return TurnProblemText(problem, Reader::Program); }
+
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 using Outcome = ProbeTurn::Outcome;
@@ -129,10 +132,10 @@ TEST_F(PrinterTurnTest, TurnsThatCannotBeUsedLeaveRunsAsTheyWereAndKeepProbesOff
     const EnvironmentVariable brokenHook(kTurnFolderVariable, broken);
     const ProbeTurn probe("COM1", seconds(5));
     EXPECT_EQ(probe.Result(), Outcome::Unusable) << broken;
-    EXPECT_NE(probe.Problem().find(broken), std::string::npos) << probe.Problem();
+    EXPECT_NE(Text(probe.Problem()).find(broken), std::string::npos) << Text(probe.Problem());
     RunTurn run("COM1", seconds(30));
     EXPECT_FALSE(run.Announced()) << broken;
-    EXPECT_NE(run.Problem().find(broken), std::string::npos) << run.Problem();
+    EXPECT_NE(Text(run.Problem()).find(broken), std::string::npos) << Text(run.Problem());
     EXPECT_TRUE(run.WaitForProbe()) << broken;
   }
 }
@@ -141,7 +144,7 @@ TEST_F(PrinterTurnTest, ARunSaysWhetherProbesSeeItAndWhyItTookLessThanItsWholeTu
   {
     RunTurn run("COM1", seconds(5));
     EXPECT_TRUE(run.Announced());
-    EXPECT_EQ(run.Problem(), "");
+    EXPECT_TRUE(run.Problem().None());
     EXPECT_TRUE(run.WaitForProbe());
   }
   {
@@ -150,7 +153,8 @@ TEST_F(PrinterTurnTest, ARunSaysWhetherProbesSeeItAndWhyItTookLessThanItsWholeTu
     ASSERT_EQ(probe.Result(), Outcome::Taken);
     RunTurn run("COM1", milliseconds(100));
     EXPECT_FALSE(run.Announced());
-    EXPECT_NE(run.Problem().find(TurnFile(folder, "fiscal-driver-COM1.run")), std::string::npos) << run.Problem();
+    EXPECT_NE(Text(run.Problem()).find(TurnFile(folder, "fiscal-driver-COM1.run")), std::string::npos)
+        << Text(run.Problem());
     EXPECT_FALSE(run.WaitForProbe());
   }
   {
@@ -158,7 +162,8 @@ TEST_F(PrinterTurnTest, ARunSaysWhetherProbesSeeItAndWhyItTookLessThanItsWholeTu
     std::filesystem::create_directory(folder / "fiscal-driver-COM2.probe");
     RunTurn run("COM2", seconds(5));
     EXPECT_TRUE(run.Announced());
-    EXPECT_NE(run.Problem().find(TurnFile(folder, "fiscal-driver-COM2.probe")), std::string::npos) << run.Problem();
+    EXPECT_NE(Text(run.Problem()).find(TurnFile(folder, "fiscal-driver-COM2.probe")), std::string::npos)
+        << Text(run.Problem());
     EXPECT_TRUE(run.WaitForProbe());
     std::filesystem::remove(folder / "fiscal-driver-COM2.probe");
     EXPECT_EQ(ProbeTurn("COM2", seconds(5)).Result(), Outcome::RunWorking);
@@ -174,9 +179,9 @@ TEST(PrinterTurnOwnFolderTest, AProbeFindingNoRunFileWhereNotEveryUserMayMakeOne
   ASSERT_FALSE(EveryUserRightsIn(folder.Path()).MakeFiles);
   const ProbeTurn probe("COM1", seconds(5));
   EXPECT_EQ(probe.Result(), Outcome::Unusable);
-  EXPECT_EQ(probe.Problem(), "cannot tell whether a receipt is being printed (the printer's lock " +
-                                 TurnFile(folder, "fiscal-driver-COM1.run") +
-                                 " is missing, and not every user may make it there)");
+  EXPECT_EQ(Text(probe.Problem()), "cannot tell whether a receipt is being printed (the printer's lock " +
+                                       TurnFile(folder, "fiscal-driver-COM1.run") +
+                                       " is missing, and not every user may make it there)");
   EXPECT_FALSE(std::filesystem::exists(folder / "fiscal-driver-COM1.run"));
   {
     const RunTurn run("COM1", seconds(5));
@@ -194,7 +199,7 @@ TEST_F(PrinterTurnTest, AProbeStandsBackFromLockFilesThatNotEveryUserMayOpen) {
     CloseToOtherUsers(folder / closed);
     const ProbeTurn probe("COM1", seconds(5));
     EXPECT_EQ(probe.Result(), Outcome::Unusable) << closed;
-    EXPECT_EQ(probe.Problem(),
+    EXPECT_EQ(Text(probe.Problem()),
               "cannot tell whether a receipt is being printed (not every user may open the printer's lock " +
                   TurnFile(folder, closed) + ")");
     std::filesystem::remove(folder / closed);

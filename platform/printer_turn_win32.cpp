@@ -14,11 +14,13 @@
 
 namespace {
 
-[[noreturn]] void ThrowTurnError(const std::string& path, const std::string& reason) {
-  throw FileError(path, "cannot use the printer's lock " + path + ": " + reason);
+[[noreturn]] void ThrowTurnError(const std::string& path, FileReason reason) {
+  throw FileError(path, FileOperation::Turn, reason);
 }
 
-[[noreturn]] void ThrowTurnError(const std::string& path, DWORD error) { ThrowTurnError(path, SystemErrorText(error)); }
+[[noreturn]] void ThrowTurnError(const std::string& path, DWORD error) {
+  throw FileError(path, FileOperation::Turn, FileReason::SystemError, error);
+}
 
 // The access list of the folders of the turns, whoever makes them: SYSTEM and the administrators may do everything;
 // Authenticated Users and Users (every user and service of the machine) may list the folder, pass through it and
@@ -60,7 +62,7 @@ void MakeFolder(const std::string& path) {
   const DWORD found = ::GetFileAttributesA(path.c_str());
   if (found == INVALID_FILE_ATTRIBUTES) ThrowTurnError(path, ::GetLastError());
   if ((found & FILE_ATTRIBUTE_DIRECTORY) == 0 || (found & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    ThrowTurnError(path, "not a folder of its own");
+    ThrowTurnError(path, FileReason::NotOwnFolder);
   }
 }
 
@@ -109,7 +111,7 @@ std::string TurnFolder() {
   // ProgramData: one folder for every user and service of the machine.
   char common[MAX_PATH];
   if (FAILED(::SHGetFolderPathA(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, common))) {
-    throw FileError("ProgramData", "no lock folder: the system names no ProgramData folder");
+    throw FileError("ProgramData", FileOperation::Turn, FileReason::NoFolder);
   }
   return TurnFolderIn(common);
 }
@@ -150,7 +152,7 @@ TurnLockFile::TurnLockFile(const std::string& folder, const std::string& name, b
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     if (!create && error == ERROR_FILE_NOT_FOUND) {
-      throw TurnFileMissing(path_, "cannot use the printer's lock " + path_ + ": it is missing");
+      throw TurnFileMissing(path_, FileOperation::Turn, FileReason::Missing);
     }
     ThrowTurnError(path_, error);
   }
@@ -158,7 +160,7 @@ TurnLockFile::TurnLockFile(const std::string& folder, const std::string& name, b
   if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &information) ||
       (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
     ::CloseHandle(file);
-    ThrowTurnError(path_, "not a regular file");
+    ThrowTurnError(path_, FileReason::NotRegular);
   }
   handle_ = reinterpret_cast<std::intptr_t>(file);
 }

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The problem as a program reads it, in English.
+std::string Text(const TurnProblem& problem) { return TurnProblemText(problem, Reader::Program); }
+
 TEST(PrinterTurnWin32Test, TheMachinesFolderIsMadeInProgramDataWhenNoTestNamesAnother) {
   const EnvironmentVariable hook(kTurnFolderVariable, "");
   char common[MAX_PATH];
@@ -24,7 +27,7 @@ TEST(PrinterTurnWin32Test, TheMachinesFolderIsMadeInProgramDataWhenNoTestNamesAn
   EXPECT_EQ(folder, std::string(common) + "\\fiscal-driver\\locks");
   EXPECT_TRUE(std::filesystem::is_directory(folder));
   const RunTurn run("COM1", std::chrono::seconds(5));
-  EXPECT_TRUE(run.Announced()) << run.Problem();
+  EXPECT_TRUE(run.Announced()) << Text(run.Problem());
 }
 
 // What one trustee of the access list may do: with the folder itself, and with each file made in it.

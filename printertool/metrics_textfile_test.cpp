@@ -122,7 +122,7 @@ TEST(MetricsTextTest, WhatThePrinterSaysWhenItIsNotReady) {
 TEST(MetricsTextTest, ABusyOrUnreachablePrinterLeavesNoReadingThatCouldPassForFresh) {
   const LastReceipt receipt{"UNKNOWN", "UNFINISHED", 1766000000};
   PrinterReading busy;
-  busy.failure = LibraryFailure{.Command = "Port_Open", .Busy = true, .NotSent = "a receipt is being printed"};
+  busy.failure = LibraryFailure{.Command = "Port_Open", .Busy = true, .NotSent = NotSentBecause::RunWorking};
   EXPECT_EQ(Samples(MetricsText({"COM1", ""}, busy, receipt, 77)),
             (std::vector<std::string>{"fiscal_printer_busy{port=\"COM1\"} 1",
                                       "fiscal_printer_probe_timestamp_seconds{port=\"COM1\"} 77"}));

@@ -86,8 +86,7 @@ std::int64_t Now() {
 // What the metrics file says of a probe that gave up at the hold limit.
 PrinterReading GaveUp() {
   PrinterReading reading;
-  reading.failure =
-      LibraryFailure{.NoAnswer = true, .NotSent = "no answer within " + std::to_string(kProbeHoldLimit.count()) + " s"};
+  reading.failure = LibraryFailure{.NoAnswer = true, .NotSent = NotSentBecause::HoldLimit};
   return reading;
 }
 
@@ -119,7 +118,7 @@ int WriteMetrics(const PrinterToolOptions& options, std::ostream& errors) {
   try {
     WriteWholeFile(options.textfile, MetricsText(labels, reading, receipt, Now()), options.textfile);
   } catch (const FileError& error) {
-    errors << "fiscal-printer: " << error.what() << '\n';
+    errors << "fiscal-printer: " << FileErrorText(error) << '\n';
     return kToolWrongUse;
   }
   return ExitCodeOf(reading);

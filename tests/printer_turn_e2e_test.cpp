@@ -257,3 +257,23 @@ TEST_F(PrinterTurnTest, ResolveWhileARunPrintsOnThePrinterAnswersBusyAndTheRecei
 }
 
 }  // namespace
+
+namespace {
+
+// A run that cannot take its turn (no folder for the turns) prints as ever, and says so in its run log and on
+// standard error, so that whoever looks knows that probes may have asked the printer during its receipt.
+TEST_F(PrinterTurnTest, ARunThatCannotTakeItsTurnPrintsAsEverAndSaysSo) {
+  EnableLog();
+  fixture.TakeTurnsIn(fixture.TurnFolder() + "/missing/nested");
+  const DriverRun run = fixture.Run({"1"});
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_THAT(run.Stderr, HasSubstr("fiscal-driver: fiscal-printer may ask the printer during this receipt: cannot "
+                                    "use the printer's lock "));
+  EXPECT_THAT(fixture.Get("STATUS.INI"), HasSubstr(kPrintedStatus));
+  const std::string log = fixture.Get("PARAGONY/LOG/000123.log");
+  EXPECT_THAT(log, ::testing::StartsWith(W("Nowa homologacja\r\nfiscal-printer może pytać drukarkę w czasie tego "
+                                           "paragonu: cannot use the printer's lock ")));
+  EXPECT_THAT(log, HasSubstr("\r\nOtwierany port: COM1 Powodzenie\r\n"));
+}
+
+}  // namespace
