@@ -60,6 +60,15 @@ TEST_F(HostContractTest, ATimeoutLeavesTheReceiptUnknownOnceTheHeaderIsOut) {
   }
 }
 
+// A run as a failed expectation shows it: the script, the exit code, standard error and the journal of calls, which
+// tell a run that never started, a refused lock and a failed write apart.
+std::string Described(const std::string& script, const DriverRun& run) {
+  std::string text =
+      script + "exit code " + std::to_string(run.ExitCode) + ", standard error \"" + run.Stderr + "\", journal:\n";
+  for (const std::string& call : run.Calls) text += "  " + call + "\n";
+  return text;
+}
+
 TEST_F(HostContractTest, ARunKilledAtAnyCommandLeavesWhatThePrinterHas) {
   struct Case {
     std::string script;
@@ -79,8 +88,8 @@ TEST_F(HostContractTest, ARunKilledAtAnyCommandLeavesWhatThePrinterHas) {
   for (const Case& c : cases) {
     fixture.Put("STATUS.INI", Status(kPrinted, "NONE", "Operacja poprawna", 0, "", "16"));  // the previous receipt's
     const DriverRun run = fixture.Run({}, kRates + c.script);
-    EXPECT_EQ(run.ExitCode, kKilledExitCode) << c.script;
-    EXPECT_EQ(fixture.Get("STATUS.INI"), c.status) << c.script;
+    EXPECT_EQ(run.ExitCode, kKilledExitCode) << Described(c.script, run);
+    EXPECT_EQ(fixture.Get("STATUS.INI"), c.status) << Described(c.script, run);
   }
 }
 
