@@ -134,12 +134,28 @@ TEST_F(PrinterToolTest, StatusReplacesATextfileForAMetricsCollectorAndSaysNothin
   run = PrinterTool({"status", "--textfile", state / "no-such-folder/printer.prom"});
   EXPECT_EQ(run.ExitCode, 3);
   EXPECT_THAT(run.Stderr, HasSubstr("printer.prom"));
-  for (const std::vector<std::string>& wrong :
-       {std::vector<std::string>{"status", "--till", "K2"}, std::vector<std::string>{"status", "--directory", "."},
-        std::vector<std::string>{"status", "--json", "--textfile", file}}) {
+  for (const std::vector<std::string>& wrong : {std::vector<std::string>{"status", "--till", "K2"},
+                                                std::vector<std::string>{"status", "--json", "--textfile", file}}) {
     EXPECT_EQ(PrinterTool(wrong).ExitCode, 3) << wrong.back();
   }
   EXPECT_EQ(ReadBytes(file), text);
+}
+
+// status --directory tells the working directory's last receipt too, and says when there is none to read.
+TEST_F(PrinterToolTest, StatusOfADirectoryTellsItsLastReceiptOrThatThereIsNone) {
+  fixture.Run({"1"});
+  const ::Json json = ReadJson(PrinterTool({"status", "--json", "--directory", fixture.WorkDir()}).Stdout);
+  EXPECT_TRUE(json["lastReceipt"]["statusFileOk"].boolean);
+  EXPECT_EQ(json["lastReceipt"]["state"].text, "PRINTED");
+  EXPECT_EQ(json["lastReceipt"]["cause"].text, "NONE");
+  const std::string missing = fixture.WorkDir() + "/gone";
+  const ::Json none = ReadJson(PrinterTool({"status", "--json", "--directory", missing}).Stdout);
+  EXPECT_FALSE(none["lastReceipt"]["statusFileOk"].boolean);
+  EXPECT_EQ(none["lastReceipt"]["state"].type, ::Json::Type::Null);
+  EXPECT_THAT(PrinterTool({"status", "--directory", missing}).Stdout,
+              HasSubstr("Last receipt: no readable STATUS.INI with a [RECEIPT] STATE in " + missing + "\n"));
+  EXPECT_THAT(PrinterTool({"status", "--directory", fixture.WorkDir()}).Stdout,
+              HasSubstr("Last receipt: STATE=PRINTED, CAUSE=NONE\n"));
 }
 
 TEST_F(PrinterToolTest, CancelOpenClearsOnlyAReceiptThePrinterHoldsAndSaysWhatItDid) {
