@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # The static gates on the project's own code: clang-format (the checked-in style), the include layers
 # (tools/include-layers.txt, ARCHITECTURE.md's layers; tests included), clang-tidy (the checked-in .clang-tidy;
-# tests included) and cppcheck (the product's code). Any finding fails. Each gate takes the files that git tracks and
-# the work tree holds (git ls-files), so that untracked files (scratch files, build trees) are never checked.
+# tests included) and cppcheck (the product's code). Any finding fails. Each gate takes the project's files as the
+# work tree holds them: the ones git tracks and the new ones not yet added, never what .gitignore leaves out (build
+# trees), so that a file is checked before it is first committed.
 #   tools/check-code.sh [BUILD_DIR]     (default build; configured here with a compilation database)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 
-# The tracked files of the patterns that the work tree holds (a file deleted there but not yet in git is left out).
+# The project's files of the patterns that the work tree holds: tracked or new, not ignored (a file deleted there but
+# not yet in git is left out).
 tracked() {
   local file
-  git ls-files -- "$@" | while IFS= read -r file; do
+  git ls-files --cached --others --exclude-standard -- "$@" | sort -u | while IFS= read -r file; do
     if [ -f "$file" ]; then echo "$file"; fi
   done
 }

@@ -86,7 +86,7 @@ while IFS= read -r file; do
     done < <(includes "$reading")
   done
   unset allowed read_already
-done < <(git ls-files '*.cpp' '*.h')
+done < <(git ls-files --cached --others --exclude-standard '*.cpp' '*.h' | sort -u)
 
 [ $failed -eq 0 ] && echo "include layers: as tools/include-layers.txt has them"
 exit $failed
