@@ -14,7 +14,7 @@ const Wording& Wording::Persons() {
 
 std::string Wording::Tr(const char* original) const { return english_ ? original : ::Tr(original); }
 
-std::string Wording::TrN(const char* singular, const char* plural, unsigned long n) const {
+std::string Wording::TrN(const char* singular, const char* plural, unsigned long long n) const {
   if (english_) return n == 1 ? singular : plural;
   return ::TrN(singular, plural, n);
 }

@@ -17,7 +17,7 @@ class Wording {
   // the originals passed to them.
   std::string Tr(const char* original) const;
   // The form for n: in English, singular for n = 1 and plural otherwise.
-  std::string TrN(const char* singular, const char* plural, unsigned long n) const;
+  std::string TrN(const char* singular, const char* plural, unsigned long long n) const;
 
  private:
   explicit Wording(bool english) : english_(english) {}

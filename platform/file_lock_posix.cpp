@@ -20,19 +20,19 @@ std::string NameOf(const std::string& path) {
 
 ExclusiveFileLock::ExclusiveFileLock(const std::string& path) {
   const std::string name = NameOf(path);
-  if (IsLink(path)) throw FileError(name, FileOperation::Lock, FileReason::SymbolicLink);
+  if (IsLink(path)) throw FileError(name, FileAction::Lock, FileReason::SymbolicLink);
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) throw FileError(name, FileOperation::Lock, FileReason::SystemError, static_cast<unsigned long>(errno));
+  if (fd < 0) throw FileError(name, FileAction::Lock, FileReason::SystemError, static_cast<unsigned long>(errno));
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    throw FileError(name, FileOperation::Lock, FileReason::NotRegular);
+    throw FileError(name, FileAction::Lock, FileReason::NotRegular);
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     ::close(fd);
-    if (error == EWOULDBLOCK) throw FileLockedError(name, FileOperation::Lock, FileReason::Locked);
-    throw FileError(name, FileOperation::Lock, FileReason::SystemError, static_cast<unsigned long>(error));
+    if (error == EWOULDBLOCK) throw FileLockedError(name, FileAction::Lock, FileReason::Locked);
+    throw FileError(name, FileAction::Lock, FileReason::SystemError, static_cast<unsigned long>(error));
   }
   handle_ = fd;
 }

@@ -11,7 +11,7 @@
 ExclusiveFileLock::ExclusiveFileLock(const std::string& path) {
   const auto slash = path.find_last_of("\\/");
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (IsLink(path)) throw FileError(name, FileOperation::Lock, FileReason::SymbolicLink);
+  if (IsLink(path)) throw FileError(name, FileAction::Lock, FileReason::SymbolicLink);
   // Read access is all a lock needs, and others may open the file to read or write it meanwhile (a virus scanner, a
   // backup), never to delete or rename it while a run holds it. A reparse point is opened itself, not followed, and
   // refused below.
@@ -20,15 +20,15 @@ ExclusiveFileLock::ExclusiveFileLock(const std::string& path) {
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_SHARING_VIOLATION) {
-      throw FileLockedError(name, FileOperation::Lock, FileReason::HeldOpen);
+      throw FileLockedError(name, FileAction::Lock, FileReason::HeldOpen);
     }
-    throw FileError(name, FileOperation::Lock, FileReason::SystemError, error);
+    throw FileError(name, FileAction::Lock, FileReason::SystemError, error);
   }
   BY_HANDLE_FILE_INFORMATION information{};
   if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &information) ||
       (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
     ::CloseHandle(file);
-    throw FileError(name, FileOperation::Lock, FileReason::NotRegular);
+    throw FileError(name, FileAction::Lock, FileReason::NotRegular);
   }
   // The first byte stands for the whole file; the system drops the lock with the handle, however the process ends.
   OVERLAPPED at{};
@@ -36,9 +36,9 @@ ExclusiveFileLock::ExclusiveFileLock(const std::string& path) {
     const DWORD error = ::GetLastError();
     ::CloseHandle(file);
     if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) {
-      throw FileLockedError(name, FileOperation::Lock, FileReason::Locked);
+      throw FileLockedError(name, FileAction::Lock, FileReason::Locked);
     }
-    throw FileError(name, FileOperation::Lock, FileReason::SystemError, error);
+    throw FileError(name, FileAction::Lock, FileReason::SystemError, error);
   }
   handle_ = reinterpret_cast<std::intptr_t>(file);
 }

@@ -17,11 +17,11 @@ namespace {
 std::int64_t Nanoseconds(const timespec& t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; }
 
 [[noreturn]] void ThrowWriteError(const std::string& displayName, FileReason reason) {
-  throw FileError(displayName, FileOperation::Write, reason);
+  throw FileError(displayName, FileAction::Write, reason);
 }
 
 [[noreturn]] void ThrowWriteError(const std::string& displayName, int error) {
-  throw FileError(displayName, FileOperation::Write, FileReason::SystemError, static_cast<unsigned long>(error));
+  throw FileError(displayName, FileAction::Write, FileReason::SystemError, static_cast<unsigned long>(error));
 }
 
 bool WriteAll(int fd, const std::string& contents) {

@@ -36,21 +36,21 @@ std::string ReasonText(FileReason reason, unsigned long systemError, const std::
   return detail;
 }
 
-std::string Sentence(const std::string& file, FileOperation operation, FileReason reason, unsigned long systemError,
+std::string Sentence(const std::string& file, FileAction operation, FileReason reason, unsigned long systemError,
                      const std::string& detail, Reader reader) {
   const std::string why = ReasonText(reason, systemError, detail, reader);
   if (reason == FileReason::Locked || reason == FileReason::HeldOpen) {
     return Format(Say(reader, "{0} is locked: {1}"), {file, why});
   }
   switch (operation) {
-    case FileOperation::Write:
+    case FileAction::Write:
       return Format(Say(reader, "Cannot write {0}: {1}"), {file, why});
-    case FileOperation::Lock:
+    case FileAction::Lock:
       return Format(Say(reader, "Cannot lock {0}: {1}"), {file, why});
-    case FileOperation::Turn:
+    case FileAction::Turn:
       if (reason == FileReason::NoFolder) return Format(Say(reader, "no lock folder: {0} does not exist"), {file});
       return Format(Say(reader, "cannot use the printer's lock {0}: {1}"), {file, why});
-    case FileOperation::Other:
+    case FileAction::Other:
       break;
   }
   return file + ": " + why;
@@ -58,7 +58,7 @@ std::string Sentence(const std::string& file, FileOperation operation, FileReaso
 
 }  // namespace
 
-FileError::FileError(std::string fileName, FileOperation operation, FileReason reason, unsigned long systemError)
+FileError::FileError(std::string fileName, FileAction operation, FileReason reason, unsigned long systemError)
     : std::runtime_error(Sentence(fileName, operation, reason, systemError, "", Reader::Program)),
       fileName_(std::move(fileName)),
       operation_(operation),
@@ -68,7 +68,7 @@ FileError::FileError(std::string fileName, FileOperation operation, FileReason r
 FileError::FileError(std::string fileName, std::string detail)
     : std::runtime_error(fileName + ": " + detail),
       fileName_(std::move(fileName)),
-      operation_(FileOperation::Other),
+      operation_(FileAction::Other),
       reason_(FileReason::Detail),
       detail_(std::move(detail)) {}
 

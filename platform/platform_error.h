@@ -11,7 +11,7 @@
 #include "util/translation.h"
 
 // What was being done with the file.
-enum class FileOperation {
+enum class FileAction {
   Write,  // creating, writing, flushing, closing or renaming it
   Lock,   // opening or locking a lock file of the working directory
   Turn,   // using a lock file or the folder of the printer's turns
@@ -38,19 +38,19 @@ enum class FileReason {
 class FileError : public std::runtime_error {
  public:
   // fileName is the file as the run names it (e.g. "STATUS.INI").
-  FileError(std::string fileName, FileOperation operation, FileReason reason, unsigned long systemError = 0);
+  FileError(std::string fileName, FileAction operation, FileReason reason, unsigned long systemError = 0);
   // A failure that only an English text tells: "NAME: detail".
   FileError(std::string fileName, std::string detail);
 
   const std::string& FileName() const { return fileName_; }
-  FileOperation Operation() const { return operation_; }
+  FileAction Operation() const { return operation_; }
   FileReason Reason() const { return reason_; }
   unsigned long SystemError() const { return systemError_; }
   const std::string& Detail() const { return detail_; }
 
  private:
   std::string fileName_;
-  FileOperation operation_;
+  FileAction operation_;
   FileReason reason_;
   unsigned long systemError_ = 0;
   std::string detail_;

@@ -15,11 +15,11 @@
 namespace {
 
 [[noreturn]] void ThrowTurnError(const std::string& path, FileReason reason) {
-  throw FileError(path, FileOperation::Turn, reason);
+  throw FileError(path, FileAction::Turn, reason);
 }
 
 [[noreturn]] void ThrowTurnError(const std::string& path, int error) {
-  throw FileError(path, FileOperation::Turn, FileReason::SystemError, static_cast<unsigned long>(error));
+  throw FileError(path, FileAction::Turn, FileReason::SystemError, static_cast<unsigned long>(error));
 }
 
 // Read-only is enough for flock, so a file that another user created is lockable by everyone who can read it.
@@ -45,7 +45,7 @@ int OpenLockFile(const std::string& path, bool create) {
     const int existing = ::open(path.c_str(), kOpenFlags);
     if (existing >= 0) return existing;
     if (errno != ENOENT) ThrowTurnError(path, errno);
-    if (!create) throw TurnFileMissing(path, FileOperation::Turn, FileReason::Missing);
+    if (!create) throw TurnFileMissing(path, FileAction::Turn, FileReason::Missing);
     Descriptor created(::open(path.c_str(), kOpenFlags | O_CREAT | O_EXCL, 0666));
     if (created.Get() >= 0) {
       if (::fchmod(created.Get(), 0666) != 0) ThrowTurnError(path, errno);  // whatever this process's umask
@@ -77,7 +77,7 @@ std::string TurnFolder() {
   for (const char* lockFolder : {"/run/lock", "/var/lock"}) {
     if (DirectoryExists(lockFolder)) return TurnFolderIn(lockFolder);
   }
-  throw FileError("/run/lock", FileOperation::Turn, FileReason::NoFolder);
+  throw FileError("/run/lock", FileAction::Turn, FileReason::NoFolder);
 }
 
 std::string TurnFolderAccessList() { return ""; }

@@ -15,11 +15,11 @@
 namespace {
 
 [[noreturn]] void ThrowTurnError(const std::string& path, FileReason reason) {
-  throw FileError(path, FileOperation::Turn, reason);
+  throw FileError(path, FileAction::Turn, reason);
 }
 
 [[noreturn]] void ThrowTurnError(const std::string& path, DWORD error) {
-  throw FileError(path, FileOperation::Turn, FileReason::SystemError, error);
+  throw FileError(path, FileAction::Turn, FileReason::SystemError, error);
 }
 
 // The access list of the folders of the turns, whoever makes them: SYSTEM and the administrators may do everything;
@@ -111,7 +111,7 @@ std::string TurnFolder() {
   // ProgramData: one folder for every user and service of the machine.
   char common[MAX_PATH];
   if (FAILED(::SHGetFolderPathA(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, common))) {
-    throw FileError("ProgramData", FileOperation::Turn, FileReason::NoFolder);
+    throw FileError("ProgramData", FileAction::Turn, FileReason::NoFolder);
   }
   return TurnFolderIn(common);
 }
@@ -152,7 +152,7 @@ TurnLockFile::TurnLockFile(const std::string& folder, const std::string& name, b
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     if (!create && error == ERROR_FILE_NOT_FOUND) {
-      throw TurnFileMissing(path_, FileOperation::Turn, FileReason::Missing);
+      throw TurnFileMissing(path_, FileAction::Turn, FileReason::Missing);
     }
     ThrowTurnError(path_, error);
   }

@@ -29,5 +29,5 @@ void TextFile::Close() {
 void TextFile::Fail(FileReason reason, unsigned long systemError) {
   // A failed file is given up: nothing more is written to it.
   ReleaseFile();
-  throw FileError(path_, FileOperation::Write, reason, systemError);
+  throw FileError(path_, FileAction::Write, reason, systemError);
 }

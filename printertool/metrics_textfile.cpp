@@ -161,6 +161,11 @@ LastReceipt ReadLastReceipt(const std::string& directory) {
           status.ReadValue(kCauseKey.Section, kCauseKey.Name, ""), ModifiedAt(path)};
 }
 
+std::string ReadCommandSet(const std::string& directory) {
+  const TIniFile status((std::filesystem::path(directory) / "STATUS.INI").string());
+  return status.ReadValue(kCommandSetKey.Section, kCommandSetKey.Name, "");
+}
+
 std::string MetricsText(const MetricsLabels& labels, const PrinterReading& reading,
                         const std::optional<LastReceipt>& receipt, std::int64_t probeTime) {
   Exposition out(labels);

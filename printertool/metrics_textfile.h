@@ -25,6 +25,8 @@ struct LastReceipt {
 
 // Reads the STATUS.INI of the directory.
 LastReceipt ReadLastReceipt(const std::string& directory);
+// The [RECEIPT] COMMAND SET of the directory's STATUS.INI ("NEW", "OLD"); empty when there is none.
+std::string ReadCommandSet(const std::string& directory);
 
 // The whole file, probed at probeTime (Unix seconds). Always fiscal_printer_busy and the probe's time. While busy
 // nothing else: the printer was not asked, and the run is rewriting STATUS.INI. Otherwise whether the printer

@@ -12,6 +12,7 @@
 #include "printertool/printer_reading.h"
 #include "printertool/printer_tool.h"
 #include "status/error_messages.h"
+#include "status/status_report.h"
 #include "util/json_writer.h"
 
 namespace {
@@ -154,7 +155,21 @@ int WriteMetrics(const PrinterToolOptions& options, std::ostream& errors) {
 
 }  // namespace
 
-int ShowStatus(const PrinterToolOptions& options, std::ostream& out, std::ostream& errors) {
+int ShowStatus(const PrinterToolOptions& named, std::ostream& out, std::ostream& errors) {
+  // The printer of a working directory is asked in the command set its last receipt was sent with.
+  PrinterToolOptions options = named;
+  if (!options.workDirectory.empty()) {
+    const std::string commandSet = ReadCommandSet(options.workDirectory);
+    if (options.old && commandSet == CommandSetText(false)) {
+      errors << "fiscal-printer: "
+             << Format(Tr("the last receipt in {0} was sent in the new command set (STATUS.INI's COMMAND SET=NEW), "
+                          "not with --old"),
+                       {options.workDirectory})
+             << '\n';
+      return kToolWrongUse;
+    }
+    if (commandSet == CommandSetText(true)) options.old = true;
+  }
   if (!options.textfile.empty()) return WriteMetrics(options, errors);
   PrinterSession session(options.port, options.old);
   const PrinterReading reading = ReadPrinter(session);

@@ -44,6 +44,12 @@ class PrinterToolTest : public RememberingPrinterTest {
   }
 };
 
+// The sample with its tax-exempt line at 0 %: the old command set has no slot for ZW.
+std::string WithoutTaxExemption(std::string job) {
+  if (const size_t at = job.find("VAT=ZW"); at != std::string::npos) job.replace(at, 6, "VAT=0");
+  return job;
+}
+
 std::string Json(const std::string& key, const std::string& value) { return "\"" + key + "\": " + value; }
 
 TEST_F(PrinterToolTest, StatusTellsWhetherThePrinterCanTakeAReceiptAndWhyNot) {
@@ -156,6 +162,13 @@ TEST_F(PrinterToolTest, StatusOfADirectoryTellsItsLastReceiptOrThatThereIsNone) 
               HasSubstr("Last receipt: no readable STATUS.INI with a [RECEIPT] STATE in " + missing + "\n"));
   EXPECT_THAT(PrinterTool({"status", "--directory", fixture.WorkDir()}).Stdout,
               HasSubstr("Last receipt: STATE=PRINTED, CAUSE=NONE\n"));
+  // The directory's printer is asked in the command set its last receipt was sent with, and no other.
+  EXPECT_EQ(PrinterTool({"--old", "status", "--directory", fixture.WorkDir()}).ExitCode, 3);
+  fixture.Put("PARAGON.INI", WithoutTaxExemption(fixture.Get("PARAGON.INI")));
+  fixture.Run({"1", "s"});
+  const DriverRun old = PrinterTool({"status", "--directory", fixture.WorkDir()});
+  EXPECT_TRUE(AnyCallStartsWith(old.Calls, "O_LBFSTRQ")) << ::testing::PrintToString(old.Calls);
+  EXPECT_FALSE(AnyCallStartsWith(old.Calls, "LBFSTRQ"));
 }
 
 TEST_F(PrinterToolTest, CancelOpenClearsOnlyAReceiptThePrinterHoldsAndSaysWhatItDid) {
@@ -185,12 +198,6 @@ TEST_F(PrinterToolTest, CancelOpenClearsOnlyAReceiptThePrinterHoldsAndSaysWhatIt
 
 // "RESOLVED=..." as resolve adds it.
 std::string Resolved(const std::string& how) { return "RESOLVED=" + how + "\r\n"; }
-
-// The sample with its tax-exempt line at 0 %: the old command set has no slot for ZW.
-std::string WithoutTaxExemption(std::string job) {
-  if (const size_t at = job.find("VAT=ZW"); at != std::string::npos) job.replace(at, 6, "VAT=0");
-  return job;
-}
 
 TEST_F(PrinterToolTest, ResolveCancelsAReceiptKilledMidWaySoThatItCanBeSentAgain) {
   KillAReceiptMidWay();
