@@ -19,3 +19,9 @@ TEST(ToMazovia, ConvertsEachByteOnceSoMazoviaInputIsDamaged) {
   // Mazovia Ą, Ł, Ó, Ń read as Windows-1250 Ź, ś, Ł, Ą.
   EXPECT_EQ(ToMazovia("\x8F\x9C\xA3\xA5"), "\xA0\x9E\x9C\x8F");
 }
+
+TEST(FromMazovia, GivesBackEveryPolishLetterAndLeavesTheRest) {
+  const std::string letters = W("ąćęłńóśźżĄĆĘŁŃÓŚŹŻ");
+  EXPECT_EQ(FromMazovia(ToMazovia(letters)), letters);
+  EXPECT_EQ(FromMazovia("Maslo 2.000"), "Maslo 2.000");
+}

@@ -3,6 +3,7 @@
 #include "command/thermal_func.h"
 #include "jobfile/job_file.h"
 #include "jobfile/job_keys.h"
+#include "jobfile/mazovia.h"
 #include "jobfile/receipt_plan.h"
 #include "platform/cp1250.h"
 #include "platform/file_system.h"
@@ -67,6 +68,9 @@ const char* WhyNoneWord(NoIdentifier why) {
   return "";
 }
 
+// The line's name as the paper shows it.
+std::string ItemName(const PlannedLine& item) { return Utf8FromCp1250(FromMazovia(item.Descr)); }
+
 std::string Minute(const std::optional<std::string>& time) { return time ? time->substr(0, kMinuteText) : ""; }
 
 void WriteFields(const ReceiptToFind& receipt, std::ostream& out) {
@@ -78,27 +82,33 @@ void WriteFields(const ReceiptToFind& receipt, std::ostream& out) {
   }
   out << "  " << Format(Tr("total: {0}"), {Utf8FromCp1250(receipt.Total)}) << '\n'
       << "  " << Format(Tr("lines: {0}"), {std::to_string(receipt.Lines)}) << '\n';
+  for (const PlannedLine& item : receipt.Items) {
+    out << "    " << ItemName(item) << "  " << Utf8FromCp1250(item.Quant) << " x " << Utf8FromCp1250(item.Price) << " = "
+        << Utf8FromCp1250(item.Value) << '\n';
+  }
   if (receipt.JobWritten) out << "  " << Format(Tr("job file written: {0}"), {*receipt.JobWritten}) << '\n';
   if (receipt.LastStatusWrite) out << "  " << Format(Tr("end sent: at about {0}"), {*receipt.LastStatusWrite}) << '\n';
   if (receipt.Code.empty())
     out << "  " << Tr("(the receipt has no CODE: make sure PARAGON.INI is still this receipt's)") << '\n';
 }
 
+// Which receipt on the paper is this one: the last that shows its lines (and identifier), printed in its minutes.
+// The run's receipt reached the printer (its end was sent), so the printer closed it: registered, or cancelled by the
+// run (a cancelled receipt shows its lines, marked as cancelled); and nothing was sent after it.
 void WriteMatch(const ReceiptToFind& receipt, std::ostream& out) {
   const std::string lines = std::to_string(receipt.Lines);
-  const std::string total = Utf8FromCp1250(receipt.Total);
   const std::string from = Minute(receipt.JobWritten);
   const std::string to = receipt.WindowEnd.value_or(Minute(receipt.LastStatusWrite));
   if (receipt.TellsByIdentifier()) {
-    out << Format(Tr("A receipt on the paper is this one when it shows the identifier {0}, the total {1} and {2} "
-                     "lines, printed to its end with its total, and the date and time printed at its end lie from "
-                     "{3} to {4}."),
-                  {Utf8FromCp1250(receipt.Identifier), total, lines, from, to})
+    out << Format(
+               Tr("THIS receipt is the last receipt on the paper with these {1} lines (and the identifier {0}, when it "
+                  "is printed to its end), printed from {2} to {3} by the date and time at its end."),
+               {Utf8FromCp1250(receipt.Identifier), lines, from, to})
         << '\n';
   } else {
-    out << Format(Tr("A receipt on the paper is this one when it shows the total {0} and {1} lines, printed to its end "
-                     "with its total, and the date and time printed at its end lie from {2} to {3}."),
-                  {total, lines, from, to})
+    out << Format(Tr("THIS receipt is the last receipt on the paper with these {0} lines, printed from {1} to {2} by "
+                     "the date and time at its end."),
+                  {lines, from, to})
         << '\n';
   }
 }
@@ -119,13 +129,15 @@ ReceiptToFind DescribeReceiptToFind(const IniReader& status, const IniReader& jo
   if (!oldCommandSet) receipt.Identifier = ReadReceiptId(job);
   if (receipt.Identifier.empty()) receipt.WhyNoIdentifier = WhyNone(job, oldCommandSet);
   receipt.Total = SentAmount(ReadTotal(job));
-  receipt.Lines = PlanReceipt(job).Lines.size();
+  receipt.Items = PlanReceipt(job).Lines;
+  receipt.Lines = receipt.Items.size();
   receipt.JobWritten = LocalModificationTime(LocalPath(".\\PARAGON.INI"));
   return receipt;
 }
 
 void WriteWhatToLookFor(const ReceiptToFind& receipt, const std::string& resolveCommand, std::ostream& out) {
-  out << Tr("A person settles it from the printer's paper. Look for THIS receipt, never simply the last one there:")
+  out << Tr("A person settles it from the printer's paper. Look for THIS receipt, never simply for one with this "
+            "total:")
       << '\n';
   if (!receipt.JobFileIsThisReceipts) {
     out << "  "
@@ -141,26 +153,24 @@ void WriteWhatToLookFor(const ReceiptToFind& receipt, const std::string& resolve
     WriteFields(receipt, out);
     WriteMatch(receipt, out);
   }
-  out << Tr("The printer's clock and this computer's must agree to the minute for the times to tell; the last "
-            "receipt on the paper shows how far they are apart.")
+  out << Tr("The printer's clock must agree with this computer's to a minute (the last receipt on the paper shows its "
+            "time), and nothing may have been printed after this receipt but what you can account for.")
       << '\n'
-      << Tr("- Exactly one receipt is this one: it is registered. Record that with") << "\n    " << resolveCommand
-      << " --printed\n"
-      << Tr("- No receipt is this one, and the paper is whole from before the job file was written until now (one "
-            "there without its total, or marked as cancelled, is not registered either): it is not registered. "
-            "Record that with")
-      << "\n    " << resolveCommand << " --not-printed\n";
-  if (receipt.TellsByIdentifier()) {
-    out << Tr(
-        "- Anything else is a doubt, never decided from the paper: two receipts are this one, the paper was "
-        "torn off, or the clocks are more than a minute apart.");
-  } else {
-    out << Tr(
-        "- Anything else is a doubt, never decided from the paper: two receipts are this one, the one that "
-        "is was printed in the minute the job file was written (it may be the sale before this one), the paper "
-        "was torn off, or the clocks are more than a minute apart.");
-  }
-  out << ' '
+      << Format(Tr("- It is printed to its end with the total {0}: it is registered. Record that with"),
+                {Utf8FromCp1250(receipt.Total)})
+      << "\n    " << resolveCommand << " --printed\n"
+      << Tr("- It is marked as cancelled, or no receipt printed in those minutes shows these lines, and the paper is "
+            "whole: it is not registered. Record that with")
+      << "\n    " << resolveCommand << " --not-printed\n"
+      << (receipt.TellsByIdentifier()
+              ? Format(
+                    Tr("- Anything else is a doubt, never decided from the paper: the paper was torn off, the clocks "
+                       "are more than a minute apart, receipts stand after it that nobody can account for, or it is "
+                       "printed to its end without the identifier {0}."),
+                    {Utf8FromCp1250(receipt.Identifier)})
+              : Tr("- Anything else is a doubt, never decided from the paper: the paper was torn off, the clocks are "
+                   "more than a minute apart, or receipts stand after it that nobody can account for."))
+      << ' '
       << Tr("Ask whoever can read the printer's copy of its receipts before deciding, and never send this receipt "
             "again until then.")
       << '\n'
@@ -187,16 +197,28 @@ void WriteReceiptToFind(const ReceiptToFind& receipt, JsonWriter& json) {
     text("total", Utf8FromCp1250(receipt.Total));
     json.Key("lines");
     json.Number(static_cast<long long>(receipt.Lines));
+    json.Key("items");
+    json.BeginArray();
+    for (const PlannedLine& item : receipt.Items) {
+      json.BeginObject();
+      text("name", ItemName(item));
+      text("quantity", Utf8FromCp1250(item.Quant));
+      text("price", Utf8FromCp1250(item.Price));
+      text("value", Utf8FromCp1250(item.Value));
+      json.End();
+    }
+    json.End();
     text("jobWritten", receipt.JobWritten);
   }
   text("endSentAbout", receipt.LastStatusWrite);
   // The minutes a receipt on the paper must have been printed in to be this one.
   text("printedFrom", receipt.JobFileIsThisReceipts ? std::optional(Minute(receipt.JobWritten)) : std::nullopt);
   text("printedTo", receipt.WindowEnd);
+  // This receipt is the last on the paper with these, printed in those minutes; registered when it has the total.
   json.Key("matchBy");
   json.BeginArray();
   if (receipt.TellsByIdentifier()) json.String("identifier");
-  for (const char* field : {"total", "lines", "time"}) json.String(field);
+  for (const char* field : {"lines", "time", "last"}) json.String(field);
   json.End();
   json.End();
 }

@@ -8,7 +8,9 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "jobfile/receipt_plan.h"
 #include "platform/ini_reader.h"
 #include "util/json_writer.h"
 
@@ -31,6 +33,7 @@ struct ReceiptToFind {
   NoIdentifier WhyNoIdentifier = NoIdentifier::None;
   std::string Total;                           // the total as the end sends it
   std::size_t Lines = 0;                       // the positions sent
+  std::vector<PlannedLine> Items;              // each of them, as sent (the name in Mazovia)
   std::optional<std::string> JobWritten;       // when PARAGON.INI was last written, "YYYY-MM-DD HH:MM:SS"
   std::optional<std::string> LastStatusWrite;  // when STATUS.INI was last written: about when the end went out
   std::optional<std::string> WindowEnd;        // the minute after that, "YYYY-MM-DD HH:MM": the last a match shows

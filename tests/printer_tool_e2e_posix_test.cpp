@@ -23,8 +23,8 @@ TEST_F(PrinterToolLocaleTest, ResolveSpeaksPolishUnderAPolishLocaleAndEnglishUnd
     std::string lang;
     std::string says;
   };
-  for (const Case& c : {Case{"", "pl_PL.UTF-8", "Szukaj TEGO paragonu, a nie po prostu ostatniego na papierze"},
-                        Case{"C", "pl_PL.UTF-8", "Look for THIS receipt, never simply the last one there"}}) {
+  for (const Case& c : {Case{"", "pl_PL.UTF-8", "Szukaj TEGO paragonu, a nie po prostu jakiegoś z tą sumą"},
+                        Case{"C", "pl_PL.UTF-8", "Look for THIS receipt, never simply for one with this total"}}) {
     const EnvironmentVariable all("LC_ALL", c.all);
     const EnvironmentVariable lang("LANG", c.lang);
     const DriverRun run = fixture.RunProgram(FISCAL_PRINTER_TOOL_NAME, {"resolve"});

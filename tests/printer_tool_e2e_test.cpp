@@ -335,15 +335,17 @@ TEST_F(PrinterToolTest, APersonSettlesAReceiptWhoseEndMayHaveReachedThePrinter) 
     const std::vector<std::string> resolve = {"resolve"};
     const DriverRun run = PrinterTool(resolve);
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_THAT(run.Stdout, HasSubstr("Look for THIS receipt, never simply the last one there"));
+    EXPECT_THAT(run.Stdout, HasSubstr("Look for THIS receipt, never simply for one with this total"));
     EXPECT_THAT(run.Stdout, HasSubstr(old ? "identifier: none: the old command set prints none\n"
                                           : "identifier: 000123 (printed with the receipt's end)\n"));
-    EXPECT_THAT(run.Stdout, HasSubstr("total: 15.50\n  lines: 3\n"));
+    EXPECT_THAT(run.Stdout, HasSubstr("total: 15.50\n  lines: 3\n    Masło  2.000 x 4.50 = 9.00\n"));
     EXPECT_THAT(run.Stdout, HasSubstr("end sent: at about "));
-    EXPECT_THAT(run.Stdout, HasSubstr(old ? "is this one when it shows the total 15.50 and 3 lines"
-                                          : "is this one when it shows the identifier 000123, the total 15.50 and 3 "
-                                            "lines"));
-    EXPECT_THAT(run.Stdout, HasSubstr("Anything else is a doubt, never decided from the paper: two receipts"));
+    EXPECT_THAT(run.Stdout, HasSubstr(old ? "THIS receipt is the last receipt on the paper with these 3 lines, printed "
+                                          : "THIS receipt is the last receipt on the paper with these 3 lines (and the "
+                                            "identifier 000123, when it is printed to its end), printed "));
+    EXPECT_THAT(run.Stdout, HasSubstr("It is marked as cancelled, or no receipt printed in those minutes shows these "
+                                      "lines"));
+    EXPECT_THAT(run.Stdout, HasSubstr("Anything else is a doubt, never decided from the paper: the paper was torn off"));
     EXPECT_THAT(run.Stdout,
                 HasSubstr(std::string("fiscal-printer --port 1") + (old ? " --old" : "") + " resolve --printed\n"));
     // A command set the receipt was not sent with is refused.
@@ -460,6 +462,7 @@ TEST_F(PrinterToolTest, ResolveSpeaksPolishToAPersonAndTheSameJsonToAProgram) {
   EXPECT_THAT(run.Stdout, HasSubstr("drukarka nie ma otwartego paragonu, a sterownik wysłał zakończenie paragonu"));
   EXPECT_THAT(run.Stdout, HasSubstr("identyfikator: 000123 (drukowany przy zakończeniu paragonu)\n"));
   EXPECT_THAT(run.Stdout, HasSubstr("Zapisz to poleceniem\n    fiscal-printer --port 1 resolve --printed\n"));
+  EXPECT_THAT(run.Stdout, HasSubstr("    Masło  2.000 x 4.50 = 9.00\n"));
   EXPECT_EQ(PrinterTool({"resolve", "--json"}).Stdout, english);
   EXPECT_THAT(PrinterTool({"resolve", "--bogus"}).Stderr, HasSubstr("ten argument nie był oczekiwany: --bogus"));
 }
