@@ -5,9 +5,12 @@
 # documents that the install put in doc\, each a component of its own with a GUID made from its path, so that the
 # documents are those of the zip and keep their GUIDs; runs wixl on packaging/fiscal-driver.wxs and that fragment in
 # the staged tree; and adds with msibuild what wixl cannot write (doc/windows.md, "Installing from the MSI"):
+# - the optional features' properties (table Condition);
 # - the lock folders' access list, table MsiLockPermissionsEx, which Windows Installer 5.0 applies to each folder
 #   that CreateFolder makes: the list the programs give the folders they make themselves;
 # - the upgrade's range up to this version included, since Windows Installer compares three fields of a version;
+# - UndoMonitoringTask a rollback action (type 3442: 50 and 0x40 ignore its exit code, 0x100 rollback, 0x400 in the
+#   script, 0x800 as SYSTEM), which wixl 0.101 makes an immediate one;
 # - RefuseMonitoringTask, an action of type 19 that ends an install of the scheduled task without its till or
 #   working directory, with a message.
 cmake_minimum_required(VERSION 3.25)
@@ -114,8 +117,18 @@ MsiLockPermissionsEx${tab}MsiLockPermissionsEx
 LockParentFolder${tab}LOCKPARENTDIR${tab}CreateFolder${tab}${LOCK_FOLDER_SDDL}${tab}
 LockFolder${tab}LOCKDIR${tab}CreateFolder${tab}${LOCK_FOLDER_SDDL}${tab}
 ")
+# The optional features asked for by a property too (VIRTUAL_PRINTER=1, MONITOR_TASK=1), which, unlike ADDLOCAL,
+# leaves the other features as they are by default.
+file(WRITE ${work}/Condition.idt
+"Feature_${tab}Level${tab}Condition
+s38${tab}i2${tab}S255
+Condition${tab}Feature_${tab}Level
+VirtualPrinter${tab}1${tab}VIRTUAL_PRINTER=1
+MonitoringTask${tab}1${tab}MONITOR_TASK=1
+")
 set(refusal "The scheduled task (feature MonitoringTask) needs MONITOR_TILL and MONITOR_DIRECTORY")
-run(${MSIBUILD} ${OUTPUT} -i ${work}/MsiLockPermissionsEx.idt
+run(${MSIBUILD} ${OUTPUT} -i ${work}/MsiLockPermissionsEx.idt -i ${work}/Condition.idt
+  -q "UPDATE `CustomAction` SET `Type` = 3442 WHERE `Action` = 'UndoMonitoringTask'"
   -q "DELETE FROM `Upgrade` WHERE `ActionProperty` = 'WIX_UPGRADE_DETECTED'"
   -q "INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionProperty`) VALUES ('${upgrade_code}', '${VERSION}', 513, 'WIX_UPGRADE_DETECTED')"
   -q "INSERT INTO `CustomAction` (`Action`, `Type`, `Target`) VALUES ('RefuseMonitoringTask', 19, '${refusal}')"
