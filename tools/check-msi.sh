@@ -293,6 +293,12 @@ prom=$drive/textfile/fiscal-printer-K2.prom
 WINEPATH='C:\Kasa\virtual-printer' wine 'C:\Kasa\virtual-printer\virtual-printer.exe' paper on >/dev/null
 say "the task's command $task, with no paper in the printer (fiscal-printer exits 1): exit 0, C:\\textfile\\fiscal-printer-K2.prom written"
 
+# The vendor's DLL goes beside the programs, where they find it: the virtual printer's stands in for it.
+cp "$kasa/virtual-printer/ThermalServiceLibrary.dll" "$kasa/ThermalServiceLibrary.dll"
+said=$(wine 'C:\Kasa\fiscal-printer.exe' --version)
+[[ $said == *"$version"* ]] || fail "fiscal-printer.exe did not find a ThermalServiceLibrary.dll beside it: $said"
+say "a ThermalServiceLibrary.dll put beside the programs in C:\Kasa: fiscal-printer.exe finds it without PATH"
+
 # The removal.
 locks=$(cd "$drive/ProgramData/fiscal-driver/locks" && find . -type f | sort)
 [ -n "$locks" ] || fail "the runs left no lock file in %ProgramData%\\fiscal-driver\\locks"
@@ -302,14 +308,31 @@ code=$(msiexec /x 'C:\new.msi' /qn)
 after=$(cd "$till" && find . -printf '%y %p %s\n' | sort && find . -type f -exec md5sum {} + | sort -k2)
 [ "$before" = "$after" ] || fail "the removal changed the working directory:
 $(diff <(echo "$before") <(echo "$after") || true)"
-[ ! -e "$kasa" ] || fail "the removal left C:\\Kasa: $(find "$kasa")"
+[ "$(cd "$kasa" && find . | sort | tr '\n' ' ')" = ". ./ThermalServiceLibrary.dll " ] ||
+  fail "the removal left in C:\\Kasa more or less than the vendor's DLL: $(find "$kasa")"
 [ -z "$(products)" ] || fail "still installed: $(products)"
 [ "$(new_calls)" = '/Delete /F /TN "fiscal-printer textfile"' ] || fail "the task was not deleted"
 [ "$(cd "$drive/ProgramData/fiscal-driver/locks" && find . -type f | sort)" = "$locks" ] || fail "the lock files were touched"
 if wine 'C:\windows\syswow64\reg.exe' query 'HKLM\Software\fiscal-driver\Monitoring' | grep -q Till; then
   fail "the task's settings stayed in the registry"
 fi
-say "msiexec /x new.msi /qn: exit 0; C:\\Kasa gone, nothing installed, the task deleted, its settings gone; C:\\till\\COM1 untouched ($(cd "$till" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ')); the lock folder kept with its files ($(tr '\n' ' ' <<<"$locks"))"
+say "msiexec /x new.msi /qn: exit 0; of C:\\Kasa only the vendor's DLL left, nothing installed, the task deleted, its settings gone; C:\\till\\COM1 untouched ($(cd "$till" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ')); the lock folder kept with its files ($(tr '\n' ' ' <<<"$locks"))"
+
+# Rehearsing with the virtual printer beside the programs, as VIRTUALPRINTERDIR can have it.
+rm -rf "$kasa"
+programs='C:\Program Files (x86)\fiscal-driver\'
+code=$(msiexec /i 'C:\new.msi' /qn VIRTUAL_PRINTER=1 "VIRTUALPRINTERDIR=$programs")
+[ "$code" = 0 ] || fail "msiexec /i new.msi VIRTUALPRINTERDIR=...: exit $code: $(cat "$work/msiexec.out")"
+[ -f "$drive/Program Files (x86)/fiscal-driver/ThermalServiceLibrary.dll" ] || fail "VIRTUALPRINTERDIR was not obeyed"
+rehearsal=$drive/till/rehearsal
+mkdir -p "$rehearsal"
+cp "$root/doc/examples/PARAGON.INI" "$rehearsal/"
+(cd "$rehearsal" && "$source_dir/tools/wow64-run.sh" "${programs}fiscal-driver.exe" 1 >/dev/null 2>&1) ||
+  fail "the driver failed beside the virtual printer"
+grep -q '^STATE=PRINTED' "$rehearsal/STATUS.INI" || fail "not printed beside the virtual printer: $(cat "$rehearsal/STATUS.INI")"
+code=$(msiexec /x 'C:\new.msi' /qn)
+[ "$code" = 0 ] && [ ! -e "$drive/Program Files (x86)/fiscal-driver" ] || fail "msiexec /x new.msi: exit $code, $(find "$drive/Program Files (x86)/fiscal-driver")"
+say "msiexec /i new.msi /qn VIRTUAL_PRINTER=1 VIRTUALPRINTERDIR=$programs: the virtual printer beside the driver, which prints the sample without PATH; removed"
 
 rm -f "$drive/ProgramData/fiscal-driver/locks"/*
 code=$(msiexec /i 'C:\new.msi' /qn)
