@@ -283,15 +283,32 @@ say "the sample job file in C:\\till\\COM1: the driver alone does not start (exi
 
 # The task's command as schtasks.exe was given it, run as Task Scheduler would, while the printer has no paper.
 task=$(sed -e 's/.* \/TR "//' -e 's/"$//' -e 's/\\"/"/g' <<<"$expected_task")
-printf '@call %s\r\n@exit %%errorlevel%%\r\n' "$task" >"$drive/task.cmd"
+# A batch file started by another without call ends it with its own exit code, as Task Scheduler's process would.
+printf '@%s\r\n' "$task" >"$drive/task.cmd"
 WINEPATH='C:\Kasa\virtual-printer' wine 'C:\Kasa\virtual-printer\virtual-printer.exe' paper off >/dev/null
 code=0
 WINEPATH='C:\Kasa\virtual-printer' tools/wow64-run.sh 'C:\windows\syswow64\cmd.exe' /c 'C:\task.cmd' >/dev/null 2>&1 || code=$?
 prom=$drive/textfile/fiscal-printer-K2.prom
-[ $code -eq 0 ] && grep -qx 'fiscal_printer_paper{port="COM1",till="K2"} 0' "$prom" ||
+[ $code -eq 0 ] && grep -qx 'fiscal_printer_paper{port="COM1",till="K2"} 0' "$prom" &&
+  grep -qx 'fiscal_printer_receipt_state{port="COM1",till="K2",state="PRINTED"} 1' "$prom" ||
   fail "the task's command: exit $code, $(cat "$prom" 2>/dev/null || echo 'no textfile')"
 WINEPATH='C:\Kasa\virtual-printer' wine 'C:\Kasa\virtual-printer\virtual-printer.exe' paper on >/dev/null
-say "the task's command $task, with no paper in the printer (fiscal-printer exits 1): exit 0, C:\\textfile\\fiscal-printer-K2.prom written"
+say "the task's command $task, with no paper in the printer (fiscal-printer exits 1): exit 0, C:\\textfile\\fiscal-printer-K2.prom written with the last receipt of C:\\till\\COM1 (PRINTED)"
+# Folders given with a trailing backslash, which the command drops; a textfile folder that is not there.
+run_task() {
+  printf '@"C:\\Kasa\\fiscal-printer-textfile.cmd" %s\r\n' "$1" >"$drive/task-by-hand.cmd"
+  local code=0
+  WINEPATH='C:\Kasa\virtual-printer' tools/wow64-run.sh 'C:\windows\syswow64\cmd.exe' /c 'C:\task-by-hand.cmd' \
+    >/dev/null 2>&1 || code=$?
+  echo $code
+}
+rm -f "$prom"
+code=$(run_task '1 K2 "C:\till\COM1\" "C:\textfile\"')
+[ "$code" = 0 ] && grep -qx 'fiscal_printer_receipt_state{port="COM1",till="K2",state="PRINTED"} 1' "$prom" ||
+  fail "the task's command with folders ending in a backslash: exit $code, $(cat "$prom" 2>/dev/null || echo 'no textfile')"
+code=$(run_task '1 K2 C:\till\COM1 C:\nowhere')
+[ "$code" = 3 ] || fail "the task's command with no textfile folder: exit $code, not 3"
+say "the task's command with folders ending in \\: exit 0, the file written; into a textfile folder that is not there: exit 3, a failure for Task Scheduler"
 
 # The vendor's DLL goes beside the programs, where they find it: the virtual printer's stands in for it.
 cp "$kasa/virtual-printer/ThermalServiceLibrary.dll" "$kasa/ThermalServiceLibrary.dll"
