@@ -8,6 +8,7 @@
 #include "platform/cp1250.h"
 #include "platform/file_lock.h"
 #include "platform/file_system.h"
+#include "platform/person_output.h"
 #include "platform/platform_error.h"
 #include "platform/printer_turn.h"
 #include "printer/dru_fisk.h"
@@ -26,6 +27,22 @@ struct Run {
 // The port the command line names: "COM" followed by the first argument, COM1 without one.
 std::string PortName() { return "COM" + (ParamCount() >= 1 ? ParamStr(1) : std::string("1")); }
 
+// A run that has not its whole turn says so, in the run log and on standard error: either probes of fiscal-printer
+// may ask the printer during this receipt, or the run does not wait for them. Nothing else of the run changes.
+void TellTurnProblem(const RunTurn& turn) {
+  const TurnProblem& problem = turn.Problem();
+  if (problem.None()) return;
+  const std::string detail = TurnProblemText(problem, Reader::Program);
+  MyLog(RunLog, Cp1250FromUtf8(turn.Announced() ? "Sterownik nie czeka na fiscal-printer: "
+                                                : "fiscal-printer może pytać drukarkę w czasie tego paragonu: ") +
+                    Cp1250FromUtf8(detail));
+  const std::string why = TurnProblemText(problem);
+  PersonErr() << "fiscal-driver: "
+              << (turn.Announced() ? Format(Tr("the run does not wait for fiscal-printer: {0}"), {why})
+                                   : Format(Tr("fiscal-printer may ask the printer during this receipt: {0}"), {why}))
+              << std::endl;
+}
+
 // The steps of one receipt; each transaction step runs only while no step has failed.
 void CarryOut(Run& run) {
   bool stepOk = true;
@@ -33,6 +50,7 @@ void CarryOut(Run& run) {
   const int argumentCount = ParamCount();
   if (argumentCount >= 2 && SelectsOldHomologation(ParamStr(2))) NewHomologation = false;
   SetUpRunLog();
+  TellTurnProblem(run.turn);
 
   run.printer = std::make_unique<TDruThermal>();
   TDruThermal& printer = *run.printer;

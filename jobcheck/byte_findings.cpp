@@ -10,6 +10,7 @@
 #include "jobcheck/finding_text.h"
 #include "jobcheck/section_findings.h"
 #include "platform/name_compare.h"
+#include "util/translation.h"
 #include "virtual_printer/paper_roll.h"
 
 namespace {
@@ -22,17 +23,23 @@ constexpr std::size_t kNulLinesShown = 20;
 
 // Where the reader stops reading a line at its NUL byte.
 Finding NulFinding(const IniLine& line) {
-  const std::string where = "line " + std::to_string(line.Number) + ": a NUL byte";
+  const std::string number = std::to_string(line.Number);
   const std::string section(line.Section);
   switch (line.Kind) {
     case IniLineKind::Section:
-      return Found(FindingKind::Error, "nul-byte", section, "", where + " ends the section name there");
+      return Found(FindingKind::Error, "nul-byte", section, "", [&](const Wording& words) {
+        return Format(words.Tr("line {0}: a NUL byte ends the section name there"), {number});
+      });
     case IniLineKind::Key:
     case IniLineKind::RepeatedKey:
-      return Found(FindingKind::Error, "nul-byte", section, std::string(line.Key),
-                   where + " ends the value there; the reader drops the rest of the line");
+      return Found(FindingKind::Error, "nul-byte", section, std::string(line.Key), [&](const Wording& words) {
+        return Format(words.Tr("line {0}: a NUL byte ends the value there; the reader drops the rest of the line"),
+                      {number});
+      });
     default:
-      return Found(FindingKind::Error, "nul-byte", section, "", where + "; the reader drops the rest of the line");
+      return Found(FindingKind::Error, "nul-byte", section, "", [&](const Wording& words) {
+        return Format(words.Tr("line {0}: a NUL byte; the reader drops the rest of the line"), {number});
+      });
   }
 }
 
@@ -53,14 +60,19 @@ std::optional<Finding> Utf8Letters(const std::string& section, const std::string
                                    const CheckedLine* printed) {
   const std::optional<std::string_view> letter = FirstUtf8Letter(value);
   if (!letter) return std::nullopt;
-  const std::string found = "holds \"" + std::string(*letter) + "\" in UTF-8 (bytes " + HexBytes(*letter) + ")";
+  const std::string bytes = HexBytes(*letter);
   if (printed != nullptr && SameName(key, "DESCR")) {
-    return Found(FindingKind::Error, "utf8-letters", section, key,
-                 found + "; the driver reads Windows-1250, so the fiscal receipt shows the name as \"" +
-                     virtual_printer::MazoviaToUtf8(printed->Name) + "\"");
+    const std::string shown = virtual_printer::MazoviaToUtf8(printed->Name);
+    return Found(FindingKind::Error, "utf8-letters", section, key, [&](const Wording& words) {
+      return Format(words.Tr("holds \"{0}\" in UTF-8 (bytes {1}); the driver reads Windows-1250, so the fiscal "
+                             "receipt shows the name as \"{2}\""),
+                    {*letter, bytes, shown});
+    });
   }
-  return Found(FindingKind::Warning, "utf8-letters", section, key,
-               found + ", which the driver reads as Windows-1250 " + Quoted(*letter));
+  return Found(FindingKind::Warning, "utf8-letters", section, key, [&](const Wording& words) {
+    return Format(words.Tr("holds \"{0}\" in UTF-8 (bytes {1}), which the driver reads as Windows-1250 {2}"),
+                  {*letter, bytes, Quoted(*letter)});
+  });
 }
 
 struct ValueOnLine {
@@ -83,9 +95,11 @@ std::vector<ValueOnLine> ValuesOf(const IniReader& job, const std::string& secti
 bool FindByteOrderMark(const IniDocument& job, std::vector<Finding>& findings) {
   const std::string_view start(job.Text());
   if (start.starts_with(kUtf16LittleEndianMark) || start.starts_with(kUtf16BigEndianMark)) {
-    findings.push_back(Found(FindingKind::Error, "utf16", "", "",
-                             "the file is written in UTF-16 (it starts with its byte-order mark); the driver reads "
-                             "Windows-1250 and finds no receipt in it"));
+    findings.push_back(Found(FindingKind::Error, "utf16", "", "", [](const Wording& words) {
+      return words.Tr(
+          "the file is written in UTF-16 (it starts with its byte-order mark); the driver reads Windows-1250 and "
+          "finds no receipt in it");
+    }));
     return true;
   }
   if (!start.starts_with(kUtf8Mark)) return false;
@@ -93,15 +107,17 @@ bool FindByteOrderMark(const IniDocument& job, std::vector<Finding>& findings) {
   const std::vector<std::string> withoutMark =
       IniDocument(std::string(start.substr(kUtf8Mark.size()))).ReadSectionNames();
   if (withoutMark.size() > withMark.size()) {
-    findings.push_back(
-        Found(FindingKind::Error, "bom", withoutMark.front(), "",
-              "the file starts with a UTF-8 byte-order mark, which the driver reads as part of the first "
-              "line: the section is not read, and its keys are lost"));
+    findings.push_back(Found(FindingKind::Error, "bom", withoutMark.front(), "", [](const Wording& words) {
+      return words.Tr(
+          "the file starts with a UTF-8 byte-order mark, which the driver reads as part of the first line: the "
+          "section is not read, and its keys are lost");
+    }));
   } else {
-    findings.push_back(
-        Found(FindingKind::Warning, "bom", "", "",
-              "the file starts with a UTF-8 byte-order mark: it looks written in UTF-8, while the driver "
-              "reads Windows-1250"));
+    findings.push_back(Found(FindingKind::Warning, "bom", "", "", [](const Wording& words) {
+      return words.Tr(
+          "the file starts with a UTF-8 byte-order mark: it looks written in UTF-8, while the driver reads "
+          "Windows-1250");
+    }));
   }
   return false;
 }
@@ -113,8 +129,10 @@ void FindNulBytes(const IniDocument& job, std::vector<Finding>& findings) {
     if (++lines <= kNulLinesShown) findings.push_back(NulFinding(line));
   });
   if (lines <= kNulLinesShown) return;
-  findings.push_back(Found(FindingKind::Error, "nul-byte", "", "",
-                           "NUL bytes on " + std::to_string(lines - kNulLinesShown) + " more lines"));
+  const std::string more = std::to_string(lines - kNulLinesShown);
+  findings.push_back(Found(FindingKind::Error, "nul-byte", "", "", [&](const Wording& words) {
+    return Format(words.Tr("NUL bytes on {0} more lines"), {more});
+  }));
 }
 
 void FindValueTraps(const IniDocument& job, const std::vector<CheckedLine>& lines, std::vector<Finding>& findings) {
@@ -130,8 +148,10 @@ void FindValueTraps(const IniDocument& job, const std::vector<CheckedLine>& line
   }
   job.VisitLines([&](const IniLine& line) {
     if (line.Kind != IniLineKind::Key || !line.FirstOfItsName || !line.ValueCut()) return;
-    findings.push_back(Found(FindingKind::Error, "value-cut", std::string(line.Section), std::string(line.Key),
-                             "the value is longer than the " + std::to_string(kIniValueBytes) +
-                                 " bytes the reader takes; the rest is dropped"));
+    findings.push_back(Found(
+        FindingKind::Error, "value-cut", std::string(line.Section), std::string(line.Key), [](const Wording& words) {
+          return Format(words.Tr("the value is longer than the {0} bytes the reader takes; the rest is dropped"),
+                        {std::to_string(kIniValueBytes)});
+        }));
   });
 }

@@ -15,13 +15,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/user_language.h"
 #include "tests/json_reader.h"
 #include "tests/test_support.h"
+#include "util/translation.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::UnorderedElementsAreArray;
 
 struct CheckRun {
@@ -853,6 +856,92 @@ TEST(JobCheckArguments, HelpNamesTheOptions) {
   EXPECT_THAT(run.Out, HasSubstr("--rates"));
   EXPECT_THAT(run.Out, HasSubstr("--old"));
   EXPECT_THAT(run.Out, HasSubstr("--json"));
+}
+
+// The language that the checker's main sets from the user's settings, here FISCAL_LANGUAGE, for the object's
+// lifetime; English, as the tests pin it, after.
+class UsersLanguage {
+ public:
+  explicit UsersLanguage(const std::string& setting) : variable_(kLanguageVariable, setting) {
+    SetLanguage(UserLanguage());
+  }
+  ~UsersLanguage() { SetLanguage(Language::English); }
+  UsersLanguage(const UsersLanguage&) = delete;
+  UsersLanguage& operator=(const UsersLanguage&) = delete;
+
+ private:
+  EnvironmentVariable variable_;
+};
+
+// A person at a Polish till reads the sample's report in Polish, its table aligned by characters, not bytes.
+TEST(JobCheckLanguage, ThePolishUserReadsTheSamplesReportInPolish) {
+  const UsersLanguage polish("pl");
+  const CheckRun run = RunOn(SampleJob(), {});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_THAT(run.Out, HasSubstr("Plik paragonu: PARAGON.INI\n"
+                                 "Zestaw rozkazów: nowy\n"
+                                 "Stawki odczytane przez sterownik: A 23.00, B 08.00, C 05.00, D 00.00, E **.**, "
+                                 "F **.**, G 100.00\n"
+                                 "Identyfikator paragonu: 000123\n"));
+  EXPECT_THAT(run.Out,
+              HasSubstr("  Lp.  Sekcja      Nazwa             Ilość  Cena  Wartość  VAT  Stawka  Drukarka\n"
+                        "    1  POSITION01  Masło             2.000  4.50  9.00     23   A       przyjmuje\n"));
+  EXPECT_THAT(run.Out, HasSubstr("Suma: 15.50 (drukarka ją przyjmuje)\n"));
+  EXPECT_THAT(run.Out, HasSubstr("Wyniki kontroli: brak błędów, 3 ostrzeżenia\n"
+                                 "  ostrzeżenie  [POSITION01] PRICE: \"4.500\" trafia do drukarki jako \"4.50\" (zera "
+                                 "po drugim miejscu dziesiętnym są odrzucane)\n"));
+}
+
+// Every finding of every case reaches a Polish person in Polish, while a program reads the same JSON in either
+// language: its messages are the English text report's.
+TEST(JobCheckLanguage, EveryFindingIsToldInPolishAndTheJsonStaysTheSame) {
+  for (const JobCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> jsonArguments = c.arguments;
+    jsonArguments.emplace_back("--json");
+    const CheckRun englishJson = RunOn(c.job, jsonArguments);
+    const CheckRun englishText = RunOn(c.job, c.arguments);
+    CheckRun polishJson;
+    CheckRun polishText;
+    {
+      const UsersLanguage polish("pl");
+      polishJson = RunOn(c.job, jsonArguments);
+      polishText = RunOn(c.job, c.arguments);
+    }
+    EXPECT_EQ(polishJson.Out, englishJson.Out);
+    EXPECT_EQ(polishText.ExitCode, englishText.ExitCode);
+    const Json report = ReadJson(englishJson.Out);
+    for (const Json& finding : report["findings"].items) {
+      const std::string& message = finding["message"].text;
+      EXPECT_THAT(englishText.Out, HasSubstr(" " + message + "\n"));
+      EXPECT_THAT(polishText.Out, Not(HasSubstr(message))) << finding["code"].text;
+    }
+  }
+}
+
+// A check that cannot be made: the person reads why in Polish, a program the same document as in English.
+TEST(JobCheckLanguage, AProblemIsToldInPolishAndTheDocumentStaysEnglish) {
+  const std::vector<ArgumentCase> cases = {
+      {{"MISSING.INI"}, "fiscal-job-check: MISSING.INI nie istnieje (sterownik wysłałby paragon bez pozycji"},
+      {{"."}, "fiscal-job-check: . nie jest zwykłym plikiem"},
+      {{"--colour"}, "ten argument nie był oczekiwany: --colour\nUruchom z --help, aby dowiedzieć się więcej.\n"},
+      {{"--rates", "x", "-", "-", "-", "-", "-", "-"}, "--rates: 'x' nie jest stawką: podaj od 00.00 do 100.00"},
+  };
+  for (const ArgumentCase& c : cases) {
+    SCOPED_TRACE(c.error);
+    std::vector<std::string> arguments = c.arguments;
+    arguments.emplace_back("--json");
+    const CheckRun english = RunOn(Job(Bread("POSITION01")), arguments);
+    const UsersLanguage polish("pl");
+    const CheckRun run = RunOn(Job(Bread("POSITION01")), arguments);
+    EXPECT_EQ(run.ExitCode, 3);
+    EXPECT_THAT(run.Errors, HasSubstr(c.error));
+    EXPECT_EQ(run.Out, english.Out);
+  }
+  const UsersLanguage polish("pl");
+  const CheckRun help = RunOn("", {"--help"});
+  EXPECT_THAT(help.Out, HasSubstr("Raport jako jeden dokument JSON"));
+  EXPECT_THAT(help.Out, HasSubstr("Kod wyjścia: 0 – bez uwag"));
 }
 
 }  // namespace

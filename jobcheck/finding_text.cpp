@@ -1,7 +1,5 @@
 #include "jobcheck/finding_text.h"
 
-#include <utility>
-
 #include "jobfile/job_file.h"
 #include "platform/cp1250.h"
 #include "status/error_messages.h"
@@ -22,17 +20,12 @@ std::string PrinterAnswerText(int errorNumber) {
   return std::to_string(errorNumber) + ": " + Utf8FromCp1250(TrimControls(PrinterErrorText(errorNumber)));
 }
 
-std::string RateTableText(const std::array<std::string, 7>& texts) {
+std::string RateTableText(const std::array<std::string, 7>& texts, const Wording& words) {
   std::string table;
   for (std::size_t slot = 0; slot < texts.size(); ++slot) {
     if (slot > 0) table += ", ";
     table += static_cast<char>('A' + slot);
-    table += " " + (texts[slot].empty() ? std::string("(none)") : Utf8FromCp1250(texts[slot]));
+    table += " " + (texts[slot].empty() ? words.Tr("(none)") : Utf8FromCp1250(texts[slot]));
   }
   return table;
-}
-
-Finding Found(FindingKind kind, std::string code, std::string section, std::string key, std::string message,
-              int printerError) {
-  return {kind, std::move(code), std::move(section), std::move(key), std::move(message), printerError};
 }

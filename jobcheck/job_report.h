@@ -13,11 +13,12 @@ enum class FindingKind { Warning, Error };
 
 struct Finding {
   FindingKind Kind = FindingKind::Warning;
-  std::string Code;      // the trap, in a few stable words: "amount-trimmed", "vat-unknown", ...
-  std::string Section;   // as the file spells it (Windows-1250); empty when it concerns the whole file
-  std::string Key;       // as the driver names it (Windows-1250); empty when it concerns a whole section
-  std::string Message;   // UTF-8
-  int PrinterError = 0;  // the printer's error number when the printer refuses; 0 otherwise
+  std::string Code;            // the trap, in a few stable words: "amount-trimmed", "vat-unknown", ...
+  std::string Section;         // as the file spells it (Windows-1250); empty when it concerns the whole file
+  std::string Key;             // as the driver names it (Windows-1250); empty when it concerns a whole section
+  std::string Message;         // for programs (the JSON's "message"): in English, UTF-8
+  std::string PersonsMessage;  // for a person (the text report): in the person's language, UTF-8
+  int PrinterError = 0;        // the printer's error number when the printer refuses; 0 otherwise
 };
 
 // A key of a line that the printer refuses when the key is tried on its own, with the printer's error number.

@@ -9,6 +9,7 @@
 #include "platform/cp1250.h"
 #include "platform/name_compare.h"
 #include "platform/number_text.h"
+#include "util/translation.h"
 #include "virtual_printer/decimal.h"
 #include "virtual_printer/paper_roll.h"
 #include "virtual_printer/virtual_printer.h"
@@ -45,17 +46,33 @@ std::string SentText(const CheckedLine& line, const std::string& key) {
 }
 
 Finding VatWithoutSlot(const CheckedLine& line, const RateTexts& rates) {
-  const std::string refused = ", which the printer refuses (" + PrinterAnswerText(virtual_printer::kErrBadVat) + ")";
+  const std::string answer = PrinterAnswerText(virtual_printer::kErrBadVat);
   if (line.Planned.Vat.empty()) {
-    return Found(FindingKind::Error, "vat-unknown", line.Planned.Section, "VAT",
-                 "no VAT: the line is sent with the rate letter \"|\"" + refused, virtual_printer::kErrBadVat);
+    return Found(
+        FindingKind::Error, "vat-unknown", line.Planned.Section, "VAT",
+        [&](const Wording& words) {
+          return Format(
+              words.Tr("no VAT: the line is sent with the rate letter \"|\", which the printer refuses ({0})"),
+              {answer});
+        },
+        virtual_printer::kErrBadVat);
   }
   const bool comma = line.Planned.Vat.find(',') != std::string::npos;
-  return Found(FindingKind::Error, "vat-unknown", line.Planned.Section, "VAT",
-               Quoted(line.Planned.Vat) + " is no rate of the driver's table (" + RateTableText(rates.Driver) +
-                   (comma ? "; the decimal point is \".\"" : "") + "): the line is sent with the rate letter \"|\"" +
-                   refused,
-               virtual_printer::kErrBadVat);
+  const std::string vat = Quoted(line.Planned.Vat);
+  return Found(
+      FindingKind::Error, "vat-unknown", line.Planned.Section, "VAT",
+      [&](const Wording& words) {
+        const std::string table = RateTableText(rates.Driver, words);
+        if (comma) {
+          return Format(words.Tr("{0} is no rate of the driver's table ({1}; the decimal point is \".\"): the line is "
+                                 "sent with the rate letter \"|\", which the printer refuses ({2})"),
+                        {vat, table, answer});
+        }
+        return Format(words.Tr("{0} is no rate of the driver's table ({1}): the line is sent with the rate letter "
+                               "\"|\", which the printer refuses ({2})"),
+                      {vat, table, answer});
+      },
+      virtual_printer::kErrBadVat);
 }
 
 // The printer's error number for the key of a refused line: its own refusal when the key was tried alone, else the
@@ -69,12 +86,17 @@ int OwnError(const CheckedLine& line, const std::string& key) {
 
 Finding MissingKey(const CheckedLine& line, const std::string& key) {
   if (line.PrinterError == 0) {
-    return Found(FindingKind::Warning, "missing-key", line.Planned.Section, key,
-                 "no " + key + "; the printer takes the line all the same");
+    return Found(FindingKind::Warning, "missing-key", line.Planned.Section, key, [&](const Wording& words) {
+      return Format(words.Tr("no {0}; the printer takes the line all the same"), {key});
+    });
   }
-  const int ownError = OwnError(line, key);
-  return Found(FindingKind::Error, "missing-key", line.Planned.Section, key,
-               "no " + key + ": the printer refuses the line (" + PrinterAnswerText(line.PrinterError) + ")", ownError);
+  const std::string answer = PrinterAnswerText(line.PrinterError);
+  return Found(
+      FindingKind::Error, "missing-key", line.Planned.Section, key,
+      [&](const Wording& words) {
+        return Format(words.Tr("no {0}: the printer refuses the line ({1})"), {key, answer});
+      },
+      OwnError(line, key));
 }
 
 // What the printer takes for a line's value, when quantity and price are numbers to it.
@@ -87,16 +109,18 @@ std::optional<std::string> ExpectedValue(const CheckedLine& line) {
   return virtual_printer::AmountText(*hundredths);
 }
 
-// Why the printer refuses the key's text, where its own rules give more than the error text.
-std::string RefusalDetail(const CheckedLine& line, const std::string& key, const RateTexts& rates) {
+// Why the printer refuses the key's text, where its own rules give more than the error text: a clause to follow
+// the refusal.
+std::string RefusalDetail(const CheckedLine& line, const std::string& key, const RateTexts& rates,
+                          const Wording& words) {
   if (key == "VALUE") {
     const std::optional<std::string> expected = ExpectedValue(line);
-    return expected ? "; QUANT × PRICE rounded to the grosz is " + *expected : "";
+    return expected ? Format(words.Tr("; QUANT × PRICE rounded to the grosz is {0}"), {*expected}) : "";
   }
   if (key == "VAT" && line.RateLetter >= 'A' && line.RateLetter <= 'G') {
     const std::string& slot = rates.Printer[static_cast<std::size_t>(line.RateLetter - 'A')];
-    return "; it finds slot " + std::string(1, line.RateLetter) + ", which the printer's table holds as " +
-           Quoted(slot);
+    return Format(words.Tr("; it finds slot {0}, which the printer's table holds as {1}"),
+                  {std::string(1, line.RateLetter), Quoted(slot)});
   }
   return "";
 }
@@ -104,12 +128,18 @@ std::string RefusalDetail(const CheckedLine& line, const std::string& key, const
 // The key the printer refuses with its error number; an empty key for the line as a whole.
 Finding Refused(const CheckedLine& line, const std::string& key, unsigned char errorNumber, const RateTexts& rates) {
   const std::string sent = key.empty() ? "" : SentText(line, key);
-  const std::string what = key.empty() ? "the line" : key + " " + sent;
   const bool comma = key != "DESCR" && sent.find(',') != std::string::npos;
-  return Found(FindingKind::Error, "printer-refuses", line.Planned.Section, key,
-               "the printer refuses " + what + " (" + PrinterAnswerText(errorNumber) + ")" +
-                   RefusalDetail(line, key, rates) + (comma ? "; the decimal point is \".\"" : ""),
-               errorNumber);
+  const std::string answer = PrinterAnswerText(errorNumber);
+  return Found(
+      FindingKind::Error, "printer-refuses", line.Planned.Section, key,
+      [&](const Wording& words) {
+        const std::string refused = key.empty()
+                                        ? Format(words.Tr("the printer refuses the line ({0})"), {answer})
+                                        : Format(words.Tr("the printer refuses {0} {1} ({2})"), {key, sent, answer});
+        return refused + RefusalDetail(line, key, rates, words) +
+               (comma ? words.Tr("; the decimal point is \".\"") : std::string());
+      },
+      errorNumber);
 }
 
 // The driver reads an exponent in a VAT text, so "1e1" finds the slot of 10 %.
@@ -118,9 +148,11 @@ void FindVatExponent(const CheckedLine& line, std::vector<Finding>& findings) {
   if (vat.find_first_of("eE") == std::string::npos) return;
   const std::optional<double> value = TextToFloat(vat);
   if (!value) return;
-  findings.push_back(Found(
-      FindingKind::Warning, "vat-exponent", line.Planned.Section, "VAT",
-      Quoted(vat) + " is written with an exponent, which the driver reads as the rate " + FloatToText(*value) + " %"));
+  findings.push_back(
+      Found(FindingKind::Warning, "vat-exponent", line.Planned.Section, "VAT", [&](const Wording& words) {
+        return Format(words.Tr("{0} is written with an exponent, which the driver reads as the rate {1} %"),
+                      {Quoted(vat), FloatToText(*value)});
+      }));
 }
 
 void FindTrimmedAmount(const CheckedLine& line, const std::vector<std::string>& pairs, const std::string& key,
@@ -128,16 +160,20 @@ void FindTrimmedAmount(const CheckedLine& line, const std::vector<std::string>& 
   const std::string written = ValueOf(pairs, key);
   if (written == sent) return;
   findings.push_back(
-      Found(FindingKind::Warning, "amount-trimmed", line.Planned.Section, key,
-            Quoted(written) + " is sent as " + Quoted(sent) + " (zeros after the second decimal are dropped)"));
+      Found(FindingKind::Warning, "amount-trimmed", line.Planned.Section, key, [&](const Wording& words) {
+        return Format(words.Tr("{0} is sent as {1} (zeros after the second decimal are dropped)"),
+                      {Quoted(written), Quoted(sent)});
+      }));
 }
 
 void FindCutName(const CheckedLine& line, std::vector<Finding>& findings) {
   if (line.Name.size() == line.Planned.Descr.size()) return;
-  findings.push_back(Found(FindingKind::Warning, "name-cut", line.Planned.Section, "DESCR",
-                           "the name has " + std::to_string(line.Planned.Descr.size()) +
-                               " bytes; the printer gets the first " + std::to_string(line.Name.size()) + ": \"" +
-                               virtual_printer::MazoviaToUtf8(line.Name) + "\""));
+  const std::size_t bytes = line.Planned.Descr.size();
+  findings.push_back(Found(FindingKind::Warning, "name-cut", line.Planned.Section, "DESCR", [&](const Wording& words) {
+    return Format(words.TrN("the name has {0} byte; the printer gets the first {1}: \"{2}\"",
+                            "the name has {0} bytes; the printer gets the first {1}: \"{2}\"", bytes),
+                  {std::to_string(bytes), std::to_string(line.Name.size()), virtual_printer::MazoviaToUtf8(line.Name)});
+  }));
 }
 
 // Each refusal is told once: by the VAT without a slot or the missing key that causes it, or on its own.
@@ -180,37 +216,62 @@ bool WordRunsAcross(std::string_view text, std::size_t position) {
 // characters a file name cannot hold.
 void FindReceiptIdTraps(const IniReader& job, const JobReport& report, std::vector<Finding>& findings) {
   const std::string comment = job.ReadValue("HEADER", "COMMENT 1", "");
+  const std::string quoted = Quoted(comment);
+  const std::string archive = Utf8FromCp1250(report.ArchiveFile);
   if (report.ReceiptId.empty()) {
-    const std::string missing = job.HasKey("HEADER", "COMMENT 1")
-                                    ? Quoted(comment) + " has nothing in its characters 8 to 22"
-                                    : "no HEADER / COMMENT 1";
-    findings.push_back(Found(FindingKind::Warning, "no-receipt-id", "HEADER", "COMMENT 1",
-                             missing + ": the receipt has no identifier, and its run log is archived as " +
-                                 Utf8FromCp1250(report.ArchiveFile)));
+    const bool hasComment = job.HasKey("HEADER", "COMMENT 1");
+    findings.push_back(Found(FindingKind::Warning, "no-receipt-id", "HEADER", "COMMENT 1", [&](const Wording& words) {
+      if (!hasComment) {
+        return Format(
+            words.Tr("no HEADER / COMMENT 1: the receipt has no identifier, and its run log is archived as {0}"),
+            {archive});
+      }
+      return Format(words.Tr("{0} has nothing in its characters 8 to 22: the receipt has no identifier, and its run "
+                             "log is archived as {1}"),
+                    {quoted, archive});
+    }));
     return;
   }
-  std::string changes;
-  if (WordRunsAcross(comment, 7)) changes += ": a word runs across character 8";
-  if (WordRunsAcross(comment, 22))
-    changes += std::string(changes.empty() ? ":" : ",") + " a word runs across character 22";
-  if (ArchiveFileName(report.ReceiptId) != report.ReceiptId)
-    changes += "; its run log is archived as " + Utf8FromCp1250(report.ArchiveFile);
-  if (changes.empty()) return;
-  findings.push_back(Found(FindingKind::Warning, "receipt-id-changed", "HEADER", "COMMENT 1",
-                           Quoted(comment) + " gives the receipt identifier " + Quoted(report.ReceiptId) +
-                               ", its characters 8 to 22" + changes));
+  const bool acrossFirst = WordRunsAcross(comment, 7);
+  const bool acrossLast = WordRunsAcross(comment, 22);
+  const bool renamed = ArchiveFileName(report.ReceiptId) != report.ReceiptId;
+  if (!acrossFirst && !acrossLast && !renamed) return;
+  const std::string id = Quoted(report.ReceiptId);
+  findings.push_back(
+      Found(FindingKind::Warning, "receipt-id-changed", "HEADER", "COMMENT 1", [&](const Wording& words) {
+        std::string given;
+        if (acrossFirst && acrossLast) {
+          given = words.Tr(
+              "{0} gives the receipt identifier {1}, its characters 8 to 22: a word runs across "
+              "character 8, a word runs across character 22");
+        } else if (acrossFirst) {
+          given =
+              words.Tr("{0} gives the receipt identifier {1}, its characters 8 to 22: a word runs across character 8");
+        } else if (acrossLast) {
+          given =
+              words.Tr("{0} gives the receipt identifier {1}, its characters 8 to 22: a word runs across character 22");
+        } else {
+          given = words.Tr("{0} gives the receipt identifier {1}, its characters 8 to 22");
+        }
+        return Format(given, {quoted, id}) +
+               (renamed ? Format(words.Tr("; its run log is archived as {0}"), {archive}) : std::string());
+      }));
 }
 
 // The status file copies CODE into every report: it is how the host tells its STATUS.INI from an older one.
 void FindMissingCode(const IniReader& job, std::vector<Finding>& findings) {
-  const char* const why =
-      ": every report in the status file carries an empty CODE, so the host cannot match it to this job";
   if (!job.HasKey("DRIVER TEST", "CODE")) {
-    findings.push_back(
-        Found(FindingKind::Warning, "no-code", "DRIVER TEST", "CODE", std::string("no DRIVER TEST / CODE") + why));
+    findings.push_back(Found(FindingKind::Warning, "no-code", "DRIVER TEST", "CODE", [](const Wording& words) {
+      return words.Tr(
+          "no DRIVER TEST / CODE: every report in the status file carries an empty CODE, so the host cannot match "
+          "it to this job");
+    }));
   } else if (job.ReadValue("DRIVER TEST", "CODE", "").empty()) {
-    findings.push_back(
-        Found(FindingKind::Warning, "no-code", "DRIVER TEST", "CODE", std::string("CODE is empty") + why));
+    findings.push_back(Found(FindingKind::Warning, "no-code", "DRIVER TEST", "CODE", [](const Wording& words) {
+      return words.Tr(
+          "CODE is empty: every report in the status file carries an empty CODE, so the host cannot match it to "
+          "this job");
+    }));
   }
 }
 
@@ -237,35 +298,60 @@ void FindLineTraps(const IniReader& job, const std::vector<CheckedLine>& lines, 
 void FindTotalTraps(const IniReader& job, const JobReport& report, const PrinterAnswers& answers,
                     std::vector<Finding>& findings) {
   if (!job.HasKey("FOOTER", "TOTAL")) {
-    findings.push_back(
-        Found(FindingKind::Warning, "no-total", "FOOTER", "TOTAL", "no FOOTER / TOTAL: the total is sent as \"0\""));
+    findings.push_back(Found(FindingKind::Warning, "no-total", "FOOTER", "TOTAL", [](const Wording& words) {
+      return words.Tr("no FOOTER / TOTAL: the total is sent as \"0\"");
+    }));
   } else if (const std::string written = job.ReadValue("FOOTER", "TOTAL", ""); written != report.Total) {
-    const std::string trimmed = ReadTotal(job);
-    std::string why;
-    if (trimmed != written) why = "zeros after the second decimal are dropped";
-    if (trimmed != report.Total) why += std::string(why.empty() ? "" : "; ") + "the first comma is sent as a point";
-    findings.push_back(Found(FindingKind::Warning, trimmed != written ? "amount-trimmed" : "total-comma", "FOOTER",
-                             "TOTAL", Quoted(written) + " is sent as " + Quoted(report.Total) + " (" + why + ")"));
+    const bool zerosDropped = ReadTotal(job) != written;
+    const bool commaAsPoint = ReadTotal(job) != report.Total;
+    const std::string sent = Quoted(report.Total);
+    findings.push_back(Found(
+        FindingKind::Warning, zerosDropped ? "amount-trimmed" : "total-comma", "FOOTER", "TOTAL",
+        [&](const Wording& words) {
+          if (zerosDropped && commaAsPoint) {
+            return Format(words.Tr("{0} is sent as {1} (zeros after the second decimal are dropped; the first comma "
+                                   "is sent as a point)"),
+                          {Quoted(written), sent});
+          }
+          if (zerosDropped) {
+            return Format(words.Tr("{0} is sent as {1} (zeros after the second decimal are dropped)"),
+                          {Quoted(written), sent});
+          }
+          return Format(words.Tr("{0} is sent as {1} (the first comma is sent as a point)"), {Quoted(written), sent});
+        }));
   }
   if (report.Lines.empty()) {
     // Nothing to add up: what the printer makes of an empty receipt is the finding.
     if (answers.TotalError == 0) {
-      findings.push_back(Found(FindingKind::Warning, "no-positions", "", "", "no position: the receipt has no lines"));
+      findings.push_back(Found(FindingKind::Warning, "no-positions", "", "",
+                               [](const Wording& words) { return words.Tr("no position: the receipt has no lines"); }));
     } else {
-      findings.push_back(Found(FindingKind::Error, "no-positions", "", "",
-                               "no position: the printer refuses to end a receipt without lines (" +
-                                   PrinterAnswerText(answers.TotalError) + ")",
-                               answers.TotalError));
+      findings.push_back(Found(
+          FindingKind::Error, "no-positions", "", "",
+          [&](const Wording& words) {
+            return Format(words.Tr("no position: the printer refuses to end a receipt without lines ({0})"),
+                          {PrinterAnswerText(answers.TotalError)});
+          },
+          answers.TotalError));
     }
     return;
   }
   if (answers.TotalError == 0) return;
-  findings.push_back(
-      Found(FindingKind::Error, "total-mismatch", "FOOTER", "TOTAL",
-            "the total " + Quoted(report.Total) + " is not the sum of the values as sent, " + answers.SumOfValues +
-                (answers.EveryValueCounted ? "" : " (values that are no amounts left out)") +
-                ": the printer refuses the end of the receipt (" + PrinterAnswerText(answers.TotalError) + ")",
-            answers.TotalError));
+  const std::string total = Quoted(report.Total);
+  const std::string answer = PrinterAnswerText(answers.TotalError);
+  findings.push_back(Found(
+      FindingKind::Error, "total-mismatch", "FOOTER", "TOTAL",
+      [&](const Wording& words) {
+        if (answers.EveryValueCounted) {
+          return Format(words.Tr("the total {0} is not the sum of the values as sent, {1}: the printer refuses the "
+                                 "end of the receipt ({2})"),
+                        {total, answers.SumOfValues, answer});
+        }
+        return Format(words.Tr("the total {0} is not the sum of the values as sent, {1} (values that are no amounts "
+                               "left out): the printer refuses the end of the receipt ({2})"),
+                      {total, answers.SumOfValues, answer});
+      },
+      answers.TotalError));
 }
 
 void FindHeaderTraps(const IniReader& job, const JobReport& report, std::vector<Finding>& findings) {
@@ -279,7 +365,9 @@ void FindHeaderTraps(const IniReader& job, const JobReport& report, std::vector<
     return ValueOf(pairs, "DESCR") != line.Planned.Descr;
   });
   if (!converted) return;
-  findings.push_back(Found(FindingKind::Warning, "standard-case", "HEADER", "STANDARD",
-                           Quoted(standard) + " is not \"MAZOVIA\" in upper case: the names are converted from "
-                                              "Windows-1250 to Mazovia, which changes some of their letters"));
+  findings.push_back(Found(FindingKind::Warning, "standard-case", "HEADER", "STANDARD", [&](const Wording& words) {
+    return Format(words.Tr("{0} is not \"MAZOVIA\" in upper case: the names are converted from Windows-1250 to "
+                           "Mazovia, which changes some of their letters"),
+                  {Quoted(standard)});
+  }));
 }

@@ -6,6 +6,7 @@
 #include "jobcheck/finding_text.h"
 #include "jobfile/job_file.h"
 #include "platform/cp1250.h"
+#include "util/translation.h"
 #include "virtual_printer/paper_roll.h"
 
 namespace {
@@ -18,11 +19,13 @@ std::string WrittenName(const IniReader& job, const CheckedLine& line, std::vect
 }
 
 Finding IsoName(const CheckedLine& line, std::string_view printed) {
-  return Found(FindingKind::Error, "iso-8859-2", line.Planned.Section, "DESCR",
-               "the name reads \"" + Utf8FromIso88592Polish(printed) +
-                   "\" in ISO-8859-2, the file's code page, where " + kIsoLetters +
-                   " stand at other bytes than in the Windows-1250 that the driver reads: the fiscal " +
-                   "receipt shows \"" + virtual_printer::MazoviaToUtf8(line.Name) + "\"");
+  const std::string read = Utf8FromIso88592Polish(printed);
+  const std::string shown = virtual_printer::MazoviaToUtf8(line.Name);
+  return Found(FindingKind::Error, "iso-8859-2", line.Planned.Section, "DESCR", [&](const Wording& words) {
+    return Format(words.Tr("the name reads \"{0}\" in ISO-8859-2, the file's code page, where {1} stand at other bytes "
+                           "than in the Windows-1250 that the driver reads: the fiscal receipt shows \"{2}\""),
+                  {read, kIsoLetters, shown});
+  });
 }
 
 // The characters go to the printer as their Windows-1250 bytes; what a printer prints for such a byte is its own,
@@ -33,11 +36,13 @@ Finding Unprintable(const CheckedLine& line, const std::string& unconverted) {
     if (!characters.empty()) characters += ", ";
     characters += Quoted(std::string_view(&c, 1));
   }
-  return Found(FindingKind::Error, "unprintable", line.Planned.Section, "DESCR",
-               "the printer's code page has no place for " + characters +
-                   ": they go to the printer as their Windows-1250 bytes, and what it prints for them is its own "
-                   "(the virtual printer prints \"" +
-                   virtual_printer::MazoviaToUtf8(line.Name) + "\")");
+  const std::string shown = virtual_printer::MazoviaToUtf8(line.Name);
+  return Found(FindingKind::Error, "unprintable", line.Planned.Section, "DESCR", [&](const Wording& words) {
+    return Format(words.Tr("the printer's code page has no place for {0}: they go to the printer as their "
+                           "Windows-1250 bytes, and what it prints for them is its own (the virtual printer prints "
+                           "\"{1}\")"),
+                  {characters, shown});
+  });
 }
 
 }  // namespace
@@ -60,7 +65,10 @@ void FindNameTraps(const IniReader& job, std::string_view bytes, const std::vect
     }
   }
   if (!iso || isoNameTold) return;
-  findings.push_back(Found(FindingKind::Warning, "iso-8859-2", "", "",
-                           std::string("the file reads as ISO-8859-2, in which ") + kIsoLetters +
-                               " stand at other bytes than in Windows-1250, which the driver reads"));
+  findings.push_back(Found(FindingKind::Warning, "iso-8859-2", "", "", [](const Wording& words) {
+    return Format(
+        words.Tr("the file reads as ISO-8859-2, in which {0} stand at other bytes than in Windows-1250, which the "
+                 "driver reads"),
+        {kIsoLetters});
+  }));
 }

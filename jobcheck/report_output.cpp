@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "jobcheck/finding_text.h"
+#include "jobcheck/wording.h"
 #include "platform/cp1250.h"
 #include "util/json_writer.h"
+#include "util/translation.h"
 #include "virtual_printer/paper_roll.h"
 
 namespace {
@@ -16,7 +18,12 @@ namespace {
 constexpr std::size_t kColumns = 9;
 using Row = std::array<std::string, kColumns>;
 
-const Row kHeadings = {"No", "Section", "Name", "Quantity", "Price", "Value", "VAT", "Rate", "Printer"};
+// The key's own name heads the VAT column in every language.
+Row Headings() {
+  // Translators: the headings of the table of lines; "No" is the line's number.
+  return {Tr("No"),    Tr("Section"), Tr("Name"), Tr("Quantity"), Tr("Price"),
+          Tr("Value"), "VAT",         Tr("Rate"), Tr("Printer")};
+}
 
 // Control bytes as \xNN, so that a text never moves the cursor or rings the bell.
 std::string Printable(std::string_view utf8) {
@@ -46,8 +53,9 @@ std::string Shown(std::string_view cp1250) { return Printable(Utf8FromCp1250(cp1
 
 std::string RateText(char letter) { return std::string(1, letter); }
 
+// The printer's answer to a line, in its column.
 std::string PrinterText(unsigned char errorNumber) {
-  return errorNumber == 0 ? "takes it" : "refuses it: " + std::to_string(errorNumber);
+  return errorNumber == 0 ? Tr("takes it") : Format(Tr("refuses it: {0}"), {std::to_string(errorNumber)});
 }
 
 Row RowOf(const CheckedLine& line) {
@@ -78,7 +86,11 @@ void WriteTable(const std::vector<Row>& rows, std::ostream& out) {
   }
 }
 
-std::string KindText(FindingKind kind) { return kind == FindingKind::Error ? "error" : "warning"; }
+// The kind's word for programs (the JSON's "kind").
+const char* KindWord(FindingKind kind) { return kind == FindingKind::Error ? "error" : "warning"; }
+
+// The kind for a person.
+std::string KindText(FindingKind kind) { return kind == FindingKind::Error ? Tr("error") : Tr("warning"); }
 
 // "[POSITION01] PRICE", "[FOOTER]", or nothing for the whole file.
 std::string PlaceText(const Finding& finding) {
@@ -86,22 +98,28 @@ std::string PlaceText(const Finding& finding) {
   return "[" + Shown(finding.Section) + "]" + (finding.Key.empty() ? "" : " " + Shown(finding.Key));
 }
 
-std::string CountText(int count, const char* one, const char* many) {
-  if (count == 0) return std::string("no ") + many;
-  return std::to_string(count) + " " + (count == 1 ? one : many);
+std::string ErrorsText(int count) {
+  if (count == 0) return Tr("no errors");
+  return Format(TrN("{0} error", "{0} errors", static_cast<unsigned long>(count)), {std::to_string(count)});
+}
+
+std::string WarningsText(int count) {
+  if (count == 0) return Tr("no warnings");
+  return Format(TrN("{0} warning", "{0} warnings", static_cast<unsigned long>(count)), {std::to_string(count)});
 }
 
 void WriteFindings(const JobReport& report, std::ostream& out) {
   if (report.Findings.empty()) {
-    out << "Findings: none\n";
+    out << Tr("Findings: none") << '\n';
     return;
   }
-  out << "Findings: " << CountText(CountOf(report, FindingKind::Error), "error", "errors") << ", "
-      << CountText(CountOf(report, FindingKind::Warning), "warning", "warnings") << "\n";
+  out << Format(Tr("Findings: {0}, {1}"),
+                {ErrorsText(CountOf(report, FindingKind::Error)), WarningsText(CountOf(report, FindingKind::Warning))})
+      << '\n';
   for (const Finding& finding : report.Findings) {
     const std::string place = PlaceText(finding);
-    out << "  " << KindText(finding.Kind) << "  " << (place.empty() ? "" : place + ": ") << Printable(finding.Message)
-        << '\n';
+    out << "  " << KindText(finding.Kind) << "  " << (place.empty() ? "" : place + ": ")
+        << Printable(finding.PersonsMessage) << '\n';
   }
 }
 
@@ -137,7 +155,7 @@ void WriteLineMembers(const CheckedLine& line, JsonWriter& json) {
 
 void WriteFindingMembers(const Finding& finding, JsonWriter& json) {
   json.Key("kind");
-  json.String(KindText(finding.Kind));
+  json.String(KindWord(finding.Kind));
   json.Key("code");
   json.String(finding.Code);
   json.Key("section");
@@ -168,21 +186,30 @@ void WriteReceiptMembers(const JobReport& report, JsonWriter& json) {
 }  // namespace
 
 void WriteTextReport(const JobReport& report, std::ostream& out) {
-  out << "Job file: " << Printable(report.File) << '\n';
-  out << "Command set: " << (report.OldCommandSet ? "old" : "new") << '\n';
-  out << "Rates as the driver reads them: " << Printable(RateTableText(report.DriverRates)) << '\n';
-  out << "Receipt identifier: " << (report.ReceiptId.empty() ? "(none)" : Shown(report.ReceiptId)) << '\n';
-  out << "Run log archive: " << Shown(report.ArchiveFile) << "\n\n";
+  out << Format(Tr("Job file: {0}"), {Printable(report.File)}) << '\n';
+  out << (report.OldCommandSet ? Tr("Command set: old") : Tr("Command set: new")) << '\n';
+  out << Format(Tr("Rates as the driver reads them: {0}"),
+                {Printable(RateTableText(report.DriverRates, Wording::Persons()))})
+      << '\n';
+  out << Format(Tr("Receipt identifier: {0}"), {report.ReceiptId.empty() ? Tr("(none)") : Shown(report.ReceiptId)})
+      << '\n';
+  out << Format(Tr("Run log archive: {0}"), {Shown(report.ArchiveFile)}) << "\n\n";
   if (report.Lines.empty()) {
-    out << "Lines as the driver sends them: none\n";
+    out << Tr("Lines as the driver sends them: none") << '\n';
   } else {
-    out << "Lines as the driver sends them:\n";
-    std::vector<Row> rows{kHeadings};
+    out << Tr("Lines as the driver sends them:") << '\n';
+    std::vector<Row> rows{Headings()};
     rows.reserve(report.Lines.size() + 1);
     for (const CheckedLine& line : report.Lines) rows.push_back(RowOf(line));
     WriteTable(rows, out);
   }
-  out << "Total: " << Shown(report.Total) << " (the printer " << PrinterText(report.TotalPrinterError) << ")\n\n";
+  const std::string total = Shown(report.Total);
+  if (report.TotalPrinterError == 0) {
+    out << Format(Tr("Total: {0} (the printer takes it)"), {total});
+  } else {
+    out << Format(Tr("Total: {0} (the printer refuses it: {1})"), {total, std::to_string(report.TotalPrinterError)});
+  }
+  out << "\n\n";
   WriteFindings(report, out);
 }
 

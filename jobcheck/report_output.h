@@ -16,7 +16,7 @@ void WriteTextReport(const JobReport& report, std::ostream& out);
 void WriteJsonReport(const JobReport& report, std::ostream& out);
 
 // A JSON document for a check that cannot be made: the file as given (null when the arguments are wrong), the
-// problem (UTF-8) and exit code 3.
+// problem (in English, UTF-8) and exit code 3.
 void WriteJsonFailure(const std::optional<std::string>& file, const std::string& problem, std::ostream& out);
 
 #endif  // JOBCHECK_REPORT_OUTPUT_H

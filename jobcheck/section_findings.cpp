@@ -12,19 +12,24 @@
 #include "platform/cp1250.h"
 #include "platform/name_compare.h"
 #include "platform/sorted_text_list.h"
+#include "util/translation.h"
 
 namespace {
 
 Finding RepeatedKey(const std::string& section, const std::string& key, const std::string& counted,
                     const std::string& ignored) {
   if (counted == ignored) {
-    return Found(FindingKind::Warning, "duplicate-key", section, key,
-                 "ignored: repeats a key of the section with the same value " + Quoted(counted) +
-                     "; only the first key of a name counts");
+    return Found(FindingKind::Warning, "duplicate-key", section, key, [&](const Wording& words) {
+      return Format(
+          words.Tr(
+              "ignored: repeats a key of the section with the same value {0}; only the first key of a name counts"),
+          {Quoted(counted)});
+    });
   }
-  return Found(FindingKind::Error, "duplicate-key", section, key,
-               "ignored: its value " + Quoted(ignored) +
-                   " is never read; only the first key of the name counts, with " + Quoted(counted));
+  return Found(FindingKind::Error, "duplicate-key", section, key, [&](const Wording& words) {
+    return Format(words.Tr("ignored: its value {0} is never read; only the first key of the name counts, with {1}"),
+                  {Quoted(ignored), Quoted(counted)});
+  });
 }
 
 // A name that reads "POSITION" at its start when letter case is ignored.
@@ -39,18 +44,31 @@ std::string NameList(const std::vector<std::string>& sections) {
   return list;
 }
 
+std::string NotInUpperCase(const Wording& words) {
+  return words.Tr("not printed: its name does not begin with \"POSITION\" in upper case");
+}
+
 Finding ListEnd(const ReceiptPlan& plan) {
-  const std::string hidden = std::to_string(plan.Hidden.size()) +
-                             (plan.Hidden.size() == 1 ? " position" : " positions") + " after it " +
-                             (plan.Hidden.size() == 1 ? "is" : "are") + " not printed: " + NameList(plan.Hidden);
-  std::string message;
-  if (NamedLikePosition(plan.EndedBy)) {
-    message = "not printed: its name does not begin with \"POSITION\" in upper case";
-    if (!plan.Hidden.empty()) message += "; sorting among the positions, it ends their list, and the " + hidden;
-  } else {
-    message = "sorts among the positions without beginning with \"POSITION\", so it ends their list: the " + hidden;
-  }
-  return Found(FindingKind::Error, "ends-list", plan.EndedBy, "", message);
+  const std::size_t hidden = plan.Hidden.size();
+  const std::string count = std::to_string(hidden);
+  const std::string names = NameList(plan.Hidden);
+  return Found(FindingKind::Error, "ends-list", plan.EndedBy, "", [&](const Wording& words) {
+    if (!NamedLikePosition(plan.EndedBy)) {
+      return Format(words.TrN("sorts among the positions without beginning with \"POSITION\", so it ends their list: "
+                              "the {0} position after it is not printed: {1}",
+                              "sorts among the positions without beginning with \"POSITION\", so it ends their list: "
+                              "the {0} positions after it are not printed: {1}",
+                              hidden),
+                    {count, names});
+    }
+    if (hidden == 0) return NotInUpperCase(words);
+    return Format(words.TrN("not printed: its name does not begin with \"POSITION\" in upper case; sorting among the "
+                            "positions, it ends their list, and the {0} position after it is not printed: {1}",
+                            "not printed: its name does not begin with \"POSITION\" in upper case; sorting among the "
+                            "positions, it ends their list, and the {0} positions after it are not printed: {1}",
+                            hidden),
+                  {count, names});
+  });
 }
 
 // The number of a position's section without its leading zeros; nothing when the name has no digits alone after
@@ -90,14 +108,15 @@ bool Follows(const NumberedSection& previous, const NumberedSection& next) {
 
 // The sections in their order, a run of three or more consecutive numbers shown by its ends ("POSITION2 to
 // POSITION9"), so that even a long receipt's order reads at a glance.
-std::string OrderText(const std::vector<NumberedSection>& sections) {
+std::string OrderText(const std::vector<NumberedSection>& sections, const Wording& words) {
   std::string text;
   for (std::size_t begin = 0; begin < sections.size();) {
     std::size_t end = begin + 1;
     while (end < sections.size() && Follows(sections[end - 1], sections[end])) ++end;
     if (!text.empty()) text += ", ";
     if (end - begin >= 3) {
-      text += Utf8FromCp1250(sections[begin].Section) + " to " + Utf8FromCp1250(sections[end - 1].Section);
+      text += Format(words.Tr("{0} to {1}"),
+                     {Utf8FromCp1250(sections[begin].Section), Utf8FromCp1250(sections[end - 1].Section)});
     } else {
       end = begin + 1;
       text += Utf8FromCp1250(sections[begin].Section);
@@ -108,32 +127,31 @@ std::string OrderText(const std::vector<NumberedSection>& sections) {
 }
 
 // Names joined as a sentence lists them: "A", "A and B", "A, B and C".
-std::string Listed(const std::vector<std::string>& names) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-  }
-  return text;
+std::string Listed(const std::vector<std::string>& names, const Wording& words) {
+  if (names.empty()) return "";
+  std::string text = names.front();
+  for (std::size_t i = 1; i + 1 < names.size(); ++i) text += ", " + names[i];
+  return names.size() == 1 ? text : Format(words.Tr("{0} and {1}"), {text, names.back()});
 }
 
-// The keys the driver reads of a section ("POSITION" for the positions), as a sentence lists them.
-std::string KeysReadOf(std::string_view section) {
+// The keys the driver reads of a section ("POSITION" for the positions).
+std::vector<std::string> KeysReadOf(std::string_view section) {
   std::vector<std::string> names;
   for (const JobKey& key : kJobKeys) {
     if (SameName(key.Section, section)) names.emplace_back(key.Name);
   }
-  return Listed(names);
+  return names;
 }
 
 // The sections the driver reads, as a sentence lists them.
-std::string SectionsRead() {
+std::string SectionsRead(const Wording& words) {
   std::vector<std::string> sections;
   for (const JobKey& key : kJobKeys) {
     const std::string section =
-        std::string_view(key.Section) == kPositionPrefix ? "the POSITION sections" : std::string(key.Section);
+        std::string_view(key.Section) == kPositionPrefix ? words.Tr("the POSITION sections") : std::string(key.Section);
     if (std::find(sections.begin(), sections.end(), section) == sections.end()) sections.push_back(section);
   }
-  return Listed(sections);
+  return Listed(sections, words);
 }
 
 bool ReadByTheDriver(std::string_view section, std::string_view key) {
@@ -148,12 +166,17 @@ bool HostKeyOfAPosition(std::string_view key) {
 
 // A key of a printed position or of a section the driver reads, which the driver does not read.
 Finding UnreadKey(const std::string& section, bool position, const IniLine& line) {
-  const std::string keys = position ? "of a position it reads " + KeysReadOf(kPositionPrefix) + "; " +
-                                          Listed({kHostPositionKeys.begin(), kHostPositionKeys.end()}) +
-                                          " are kept for the host"
-                                    : "of " + section + " it reads " + KeysReadOf(section);
-  return Found(FindingKind::Warning, "unread-key", section, std::string(line.Key),
-               "never read by the driver: nothing of " + Quoted(line.Value) + " reaches the printer (" + keys + ")");
+  const std::string value = Quoted(line.Value);
+  return Found(FindingKind::Warning, "unread-key", section, std::string(line.Key), [&](const Wording& words) {
+    if (position) {
+      return Format(words.Tr("never read by the driver: nothing of {0} reaches the printer (of a position it reads "
+                             "{1}; {2} are kept for the host)"),
+                    {value, Listed(KeysReadOf(kPositionPrefix), words),
+                     Listed({kHostPositionKeys.begin(), kHostPositionKeys.end()}, words)});
+    }
+    return Format(words.Tr("never read by the driver: nothing of {0} reaches the printer (of {1} it reads {2})"),
+                  {value, section, Listed(KeysReadOf(section), words)});
+  });
 }
 
 }  // namespace
@@ -175,9 +198,12 @@ void FindRepeatedSections(const IniReader& job, std::vector<Finding>& findings) 
     const std::size_t before = seen.Count();
     seen.Add(name);
     if (seen.Count() > before) continue;
-    findings.push_back(Found(FindingKind::Error, "duplicate-section", name, "",
-                             "ignored with all its keys: the section " + Bracketed(*seen.LowerBound(name)) +
-                                 " comes earlier, and only the first section of a name (letter case aside) counts"));
+    const std::string earlier = Bracketed(*seen.LowerBound(name));
+    findings.push_back(Found(FindingKind::Error, "duplicate-section", name, "", [&](const Wording& words) {
+      return Format(words.Tr("ignored with all its keys: the section {0} comes earlier, and only the first section "
+                             "of a name (letter case aside) counts"),
+                    {earlier});
+    }));
   }
 }
 
@@ -195,17 +221,17 @@ void FindUnsentPositions(const IniReader& job, const ReceiptPlan& plan, std::vec
     findings.push_back(ListEnd(plan));
   }
   for (const std::string& section : plan.Hidden) {
-    findings.push_back(
-        Found(FindingKind::Error, "hidden", section, "",
-              "not printed: " + Bracketed(plan.EndedBy) + " sorts before it and ends the list of positions"));
+    findings.push_back(Found(FindingKind::Error, "hidden", section, "", [&](const Wording& words) {
+      return Format(words.Tr("not printed: {0} sorts before it and ends the list of positions"),
+                    {Bracketed(plan.EndedBy)});
+    }));
   }
   std::set<std::string> accounted(plan.Hidden.begin(), plan.Hidden.end());
   accounted.insert(plan.EndedBy);
   for (const PlannedLine& line : plan.Lines) accounted.insert(line.Section);
   for (const std::string& section : CountingSections(job)) {
     if (!NamedLikePosition(section) || accounted.count(section) > 0) continue;
-    findings.push_back(Found(FindingKind::Error, "not-position", section, "",
-                             "not printed: its name does not begin with \"POSITION\" in upper case"));
+    findings.push_back(Found(FindingKind::Error, "not-position", section, "", NotInUpperCase));
   }
 }
 
@@ -219,10 +245,12 @@ void FindOrderTrap(const ReceiptPlan& plan, std::vector<Finding>& findings) {
   const auto same = [](const NumberedSection& a, const NumberedSection& b) { return a.Section == b.Section; };
   const auto first = std::mismatch(printed.begin(), printed.end(), byNumber.begin(), same);
   if (first.first == printed.end()) return;
-  findings.push_back(Found(FindingKind::Warning, "order", first.first->Section, "",
-                           "positions are printed in the order of their names, not of their numbers: printed " +
-                               OrderText(printed) + "; by number " + OrderText(byNumber) +
-                               ". Number them with zero-padded numbers of equal width (POSITION001, POSITION002, …)"));
+  findings.push_back(Found(FindingKind::Warning, "order", first.first->Section, "", [&](const Wording& words) {
+    return Format(words.Tr("positions are printed in the order of their names, not of their numbers: printed {0}; "
+                           "by number {1}. Number them with zero-padded numbers of equal width (POSITION001, "
+                           "POSITION002, …)"),
+                  {OrderText(printed, words), OrderText(byNumber, words)});
+  }));
 }
 
 void FindUnreadKeys(const IniDocument& job, const ReceiptPlan& plan, std::vector<Finding>& findings) {
@@ -247,9 +275,10 @@ void FindUnreadKeys(const IniDocument& job, const ReceiptPlan& plan, std::vector
       unreadSections.back().second.push_back(Utf8FromCp1250(line.Key));
     }
   });
-  for (const auto& [section, keys] : unreadSections) {
-    findings.push_back(Found(FindingKind::Warning, "unread-section", section, "",
-                             "never read by the driver: nothing of its keys " + Listed(keys) +
-                                 " reaches the printer (it reads " + SectionsRead() + ")"));
+  for (const auto& unread : unreadSections) {
+    findings.push_back(Found(FindingKind::Warning, "unread-section", unread.first, "", [&](const Wording& words) {
+      return Format(words.Tr("never read by the driver: nothing of its keys {0} reaches the printer (it reads {1})"),
+                    {Listed(unread.second, words), SectionsRead(words)});
+    }));
   }
 }

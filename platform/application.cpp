@@ -4,6 +4,7 @@
 
 #include "platform/command_line.h"
 #include "platform/form_window.h"
+#include "platform/platform_error.h"
 
 TApplication Application;
 
@@ -16,6 +17,11 @@ std::string TitleOf(const std::string& program) {
   return title;
 }
 }  // namespace
+
+std::string TApplication::MessageOf(const std::exception& error) {
+  const auto* fileError = dynamic_cast<const FileError*>(&error);
+  return fileError != nullptr ? FileErrorText(*fileError) : error.what();
+}
 
 void TApplication::Initialize(int argc, char** argv) {
   std::vector<std::string> arguments = ProgramArguments(argc, argv);

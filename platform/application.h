@@ -25,8 +25,12 @@ class TApplication {
   // The default title: the program file's name without its path and ".exe".
   const std::string& Title() const { return title_; }
 
-  // Shows the error's message the way the framework shows errors of a creation handler.
+  // Shows the error's message the way the framework shows errors of a creation handler: a file error in the
+  // person's language.
   void ShowException(const std::exception& error) const;
+
+  // The message of an error for the person who sees it.
+  static std::string MessageOf(const std::exception& error);
 
  private:
   std::string title_;

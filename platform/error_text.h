@@ -4,8 +4,11 @@
 
 #include <string>
 
-// The system's message for an error code (errno on POSIX; GetLastError() on Windows, followed by the code
-// as "(error N)"), without a line end.
-std::string SystemErrorText(unsigned long code);
+#include "util/translation.h"
+
+// The system's message for an error code (errno on POSIX; GetLastError() on Windows, followed by the code as
+// "(error N)"), without a line end: for a person in their language where the catalog or the system has it, for a
+// program in the system's English.
+std::string SystemErrorText(unsigned long code, Reader reader = Reader::Program);
 
 #endif  // PLATFORM_ERROR_TEXT_H

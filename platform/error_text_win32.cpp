@@ -4,7 +4,8 @@
 
 #include "platform/error_text.h"
 
-std::string SystemErrorText(unsigned long code) {
+// The system's words, in the language of its own messages (a Polish Windows says them in Polish), as UTF-8.
+std::string SystemErrorText(unsigned long code, Reader /*reader*/) {
   char* text = nullptr;
   const DWORD length =
       ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,

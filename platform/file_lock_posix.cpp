@@ -5,7 +5,6 @@
 
 #include <cerrno>
 
-#include "platform/error_text.h"
 #include "platform/file_lock.h"
 #include "platform/file_system.h"
 #include "platform/platform_error.h"
@@ -21,20 +20,19 @@ std::string NameOf(const std::string& path) {
 
 ExclusiveFileLock::ExclusiveFileLock(const std::string& path) {
   const std::string name = NameOf(path);
-  if (IsLink(path)) throw FileError(name, "Cannot lock " + name + ": a symbolic link");
+  if (IsLink(path)) throw FileError(name, FileAction::Lock, FileReason::SymbolicLink);
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) throw FileError(name, "Cannot lock " + name + ": " + SystemErrorText(static_cast<unsigned long>(errno)));
+  if (fd < 0) throw FileError(name, FileAction::Lock, FileReason::SystemError, static_cast<unsigned long>(errno));
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    throw FileError(name, "Cannot lock " + name + ": not a regular file");
+    throw FileError(name, FileAction::Lock, FileReason::NotRegular);
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     ::close(fd);
-    if (error == EWOULDBLOCK)
-      throw FileLockedError(name, name + " is locked: another run is working in this directory");
-    throw FileError(name, "Cannot lock " + name + ": " + SystemErrorText(static_cast<unsigned long>(error)));
+    if (error == EWOULDBLOCK) throw FileLockedError(name, FileAction::Lock, FileReason::Locked);
+    throw FileError(name, FileAction::Lock, FileReason::SystemError, static_cast<unsigned long>(error));
   }
   handle_ = fd;
 }

@@ -16,12 +16,12 @@ namespace {
 
 std::int64_t Nanoseconds(const timespec& t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; }
 
-[[noreturn]] void ThrowWriteError(const std::string& displayName, const std::string& reason) {
-  throw FileError(displayName, "Cannot write " + displayName + ": " + reason);
+[[noreturn]] void ThrowWriteError(const std::string& displayName, FileReason reason) {
+  throw FileError(displayName, FileAction::Write, reason);
 }
 
 [[noreturn]] void ThrowWriteError(const std::string& displayName, int error) {
-  ThrowWriteError(displayName, SystemErrorText(static_cast<unsigned long>(error)));
+  throw FileError(displayName, FileAction::Write, FileReason::SystemError, static_cast<unsigned long>(error));
 }
 
 bool WriteAll(int fd, const std::string& contents) {
@@ -39,8 +39,8 @@ bool WriteAll(int fd, const std::string& contents) {
 
 // The mode of the file when it exists; throws when it is there but could not be written in place.
 std::optional<mode_t> CheckWritableInPlace(const std::string& path, const std::string& displayName) {
-  if (IsLink(path)) ThrowWriteError(displayName, "a symbolic link");
-  if (FileExists(path) && !IsRegularFile(path)) ThrowWriteError(displayName, "not a regular file");
+  if (IsLink(path)) ThrowWriteError(displayName, FileReason::SymbolicLink);
+  if (FileExists(path) && !IsRegularFile(path)) ThrowWriteError(displayName, FileReason::NotRegular);
   // Without blocking: a pipe put in its place meanwhile must not hang the run; nor followed, should it be a link.
   Descriptor current(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
   if (current.Get() < 0) {
@@ -49,7 +49,7 @@ std::optional<mode_t> CheckWritableInPlace(const std::string& path, const std::s
   }
   struct stat st {};
   if (::fstat(current.Get(), &st) != 0) ThrowWriteError(displayName, errno);
-  if (!S_ISREG(st.st_mode)) ThrowWriteError(displayName, "not a regular file");
+  if (!S_ISREG(st.st_mode)) ThrowWriteError(displayName, FileReason::NotRegular);
   return st.st_mode & 07777;
 }
 

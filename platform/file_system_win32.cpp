@@ -35,11 +35,11 @@ std::int64_t Ticks(const FILETIME& t) {
 }
 
 [[noreturn]] void ThrowWriteError(const std::string& displayName, DWORD error) {
-  throw FileError(displayName, "Cannot write " + displayName + ": " + SystemErrorText(error));
+  throw FileError(displayName, FileAction::Write, FileReason::SystemError, error);
 }
 
 [[noreturn]] void ThrowNotRegular(const std::string& displayName) {
-  throw FileError(displayName, "Cannot write " + displayName + ": not a regular file");
+  throw FileError(displayName, FileAction::Write, FileReason::NotRegular);
 }
 
 // Another program (the host reading the status) may hold the file open for a moment.
@@ -49,7 +49,7 @@ constexpr DWORD kPauseMs = 25;
 
 // Throws when the file exists but could not be written in place (read-only, a directory, a device).
 void CheckWritableInPlace(const std::string& path, const std::string& displayName) {
-  if (IsLink(path)) throw FileError(displayName, "Cannot write " + displayName + ": a symbolic link");
+  if (IsLink(path)) throw FileError(displayName, FileAction::Write, FileReason::SymbolicLink);
   if (FileExists(path) && !IsRegularFile(path)) ThrowNotRegular(displayName);
   for (int attempt = 1;; ++attempt) {
     const Handle current(::CreateFileA(path.c_str(), GENERIC_WRITE,

@@ -108,7 +108,7 @@ void TIniFile::Store(std::string contents) {
 
 void TIniFile::ThrowUnreadable() const {
   const std::string name = DisplayNameOf(path_);
-  throw FileError(name, "Cannot write " + name + ": its contents cannot be read");
+  throw FileError(name, FileAction::Write, FileReason::Unreadable);
 }
 
 std::string TIniFile::ReadValue(const std::string& section, const std::string& key, const std::string& def) const {

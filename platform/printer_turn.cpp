@@ -52,65 +52,116 @@ std::string TurnFileStem(const std::string& portName) {
   return stem.substr(0, kLongestStem - hash.size()) + hash;
 }
 
-struct RunTurn::Files {
-  explicit Files(const std::string& stem) : run(stem + ".run"), probe(stem + ".probe") {}
-  TurnLockFile run;
-  TurnLockFile probe;
-};
-
 RunTurn::RunTurn(const std::string& portName, std::chrono::steady_clock::duration limit)
     : deadline_(std::chrono::steady_clock::now() + limit) {
+  const std::string stem = TurnFileStem(portName);
+  std::string folder;
   try {
-    auto files = std::make_unique<Files>(TurnFileStem(portName));
-    // Not announced in time (a probe stopped while it looked): the run still waits for the printer below.
-    LockBefore(files->run, false, deadline_);
-    files_ = std::move(files);
-  } catch (const FileError&) {
+    folder = TurnFolder();
+    // Announced first, so that probes see the run even when it cannot go on to wait for them.
+    run_ = std::make_unique<TurnLockFile>(folder, stem + ".run", true);
+    announced_ = LockBefore(*run_, false, deadline_);
+    if (!announced_) {
+      // A probe stopped while it looked: the run still waits for the printer below.
+      problem_ = {.What = TurnProblem::Kind::ProbeHeldRunLock, .Path = run_->Path()};
+    }
+  } catch (const FileError& error) {
     // The turns cannot be used: the run goes on as it always did.
+    problem_ = {.What = TurnProblem::Kind::Unusable, .Error = error};
+    return;
+  }
+  try {
+    probe_ = std::make_unique<TurnLockFile>(folder, stem + ".probe", true);
+  } catch (const FileError& error) {
+    // Seen by probes all the same, the run cannot wait for one that holds the printer.
+    if (problem_.None()) problem_ = {.What = TurnProblem::Kind::Unusable, .Error = error};
   }
 }
 
 RunTurn::~RunTurn() = default;
 
 bool RunTurn::WaitForProbe() {
-  if (!files_) return true;
+  if (!probe_) return true;
   try {
-    if (!LockBefore(files_->probe, false, deadline_)) return false;
-    files_->probe.Unlock();  // probes look at .run while this run holds it, and answer busy
+    if (!LockBefore(*probe_, false, deadline_)) return false;
+    probe_->Unlock();  // probes look at .run while this run holds it, and answer busy
   } catch (const FileError&) {
     // As above: the run goes on.
   }
   return true;
 }
 
-struct ProbeTurn::Files {
-  explicit Files(const std::string& stem) : run(stem + ".run"), probe(stem + ".probe") {}
-  TurnLockFile run;
-  TurnLockFile probe;
-};
-
 ProbeTurn::ProbeTurn(const std::string& portName, std::chrono::steady_clock::duration limit) {
+  const std::string stem = TurnFileStem(portName);
   try {
-    auto files = std::make_unique<Files>(TurnFileStem(portName));
-    if (!LockBefore(files->probe, true, std::chrono::steady_clock::now() + limit)) {
+    const std::string folder = TurnFolder();
+    const EveryUserRights everyUser = EveryUserRightsIn(folder);
+    if (!everyUser.OpenFiles) {
+      StandBack(TurnProblem::Kind::NotEveryUserMayOpen, folder);
+      return;
+    }
+    // A run that could not make .run went on unseen: the probe makes it only where every run could have.
+    std::unique_ptr<TurnLockFile> run;
+    try {
+      run = std::make_unique<TurnLockFile>(folder, stem + ".run", everyUser.MakeFiles);
+    } catch (const TurnFileMissing& missing) {
+      StandBack(TurnProblem::Kind::MissingUnmakable, missing.FileName());
+      return;
+    }
+    auto probe = std::make_unique<TurnLockFile>(folder, stem + ".probe", true);
+    for (const TurnLockFile* file : {run.get(), probe.get()}) {
+      if (!file->EveryUserMayLock()) {
+        StandBack(TurnProblem::Kind::NotEveryUserMayLock, file->Path());
+        return;
+      }
+    }
+    if (!LockBefore(*probe, true, std::chrono::steady_clock::now() + limit)) {
       outcome_ = Outcome::ProbeWorking;
       return;
     }
     // Only probes holding .probe ever lock .run exclusively, so a lock in the way is a run's.
-    if (!files->run.TryLock(true)) {
+    if (!run->TryLock(true)) {
       outcome_ = Outcome::RunWorking;
       return;
     }
-    files_ = std::move(files);
+    run_ = std::move(run);
+    probe_ = std::move(probe);
     outcome_ = Outcome::Taken;
   } catch (const FileError& error) {
     outcome_ = Outcome::Unusable;
-    problem_ = error.what();
+    problem_ = {.What = TurnProblem::Kind::Unusable, .Error = error};
   }
 }
 
 ProbeTurn::~ProbeTurn() = default;
 
+void ProbeTurn::StandBack(TurnProblem::Kind why, const std::string& path) {
+  outcome_ = Outcome::Unusable;
+  problem_ = {.What = why, .Path = path};
+}
+
+std::string TurnProblemText(const TurnProblem& problem, Reader reader) {
+  const auto standsBack = [reader](const std::string& why) {
+    return Format(Say(reader, "cannot tell whether a receipt is being printed ({0})"), {why});
+  };
+  switch (problem.What) {
+    case TurnProblem::Kind::None:
+      break;
+    case TurnProblem::Kind::Unusable:
+      return problem.Error ? FileErrorText(*problem.Error, reader) : std::string();
+    case TurnProblem::Kind::ProbeHeldRunLock:
+      return Format(Say(reader, "a probe held the printer's lock {0} for the run's whole wait"), {problem.Path});
+    case TurnProblem::Kind::NotEveryUserMayOpen:
+      return standsBack(Format(Say(reader, "not every user may open the printer's locks in {0}"), {problem.Path}));
+    case TurnProblem::Kind::MissingUnmakable:
+      return standsBack(Format(Say(reader, "the printer's lock {0} is missing, and not every user may make it there"),
+                               {problem.Path}));
+    case TurnProblem::Kind::NotEveryUserMayLock:
+      return standsBack(Format(Say(reader, "not every user may open the printer's lock {0}"), {problem.Path}));
+  }
+  return {};
+}
+
 void ProbeTurn::AdmitRuns() {
-  if (files_) files_->run.Unlock();
+  if (run_) run_->Unlock();
 }

@@ -2,6 +2,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 // (after windows.h)
+#include <aclapi.h>
+#include <sddl.h>
 #include <shlobj.h>
 
 #include <string>
@@ -12,22 +14,92 @@
 
 namespace {
 
-[[noreturn]] void ThrowTurnError(const std::string& path, const std::string& reason) {
-  throw FileError(path, "cannot use the printer's lock " + path + ": " + reason);
+[[noreturn]] void ThrowTurnError(const std::string& path, FileReason reason) {
+  throw FileError(path, FileAction::Turn, reason);
 }
 
-[[noreturn]] void ThrowTurnError(const std::string& path, DWORD error) { ThrowTurnError(path, SystemErrorText(error)); }
+[[noreturn]] void ThrowTurnError(const std::string& path, DWORD error) {
+  throw FileError(path, FileAction::Turn, FileReason::SystemError, error);
+}
 
-// A folder of the locks: made when missing, and refused when it is a reparse point (a link elsewhere).
+// The access list of the folders of the turns, whoever makes them: SYSTEM and the administrators may do everything;
+// Authenticated Users and Users (every user and service of the machine) may list the folder, pass through it and
+// add files and folders, and read (so lock) every file in it; the creator of a file may do everything with it. So
+// nobody but its maker (and the administrators) may write, delete or replace a file, and the folder's list is fixed
+// here rather than taken from the folder above it (P).
+//   0x1200af: FILE_LIST_DIRECTORY, FILE_ADD_FILE, FILE_ADD_SUBDIRECTORY, FILE_READ_EA, FILE_TRAVERSE,
+//             FILE_READ_ATTRIBUTES, READ_CONTROL, SYNCHRONIZE; FR: FILE_GENERIC_READ; OIIO: for the files in it only.
+constexpr const char* kFolderAccess =
+    "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;;0x1200af;;;AU)(A;;0x1200af;;;BU)(A;OIIO;FR;;;AU)(A;OIIO;FR;;;BU)"
+    "(A;OIIO;FA;;;CO)";
+
+// A security descriptor made from SDDL, freed with the object.
+class SecurityDescriptor {
+ public:
+  explicit SecurityDescriptor(const char* sddl) {
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor_, nullptr)) {
+      descriptor_ = nullptr;
+    }
+  }
+  ~SecurityDescriptor() { ::LocalFree(descriptor_); }
+  SecurityDescriptor(const SecurityDescriptor&) = delete;
+  SecurityDescriptor& operator=(const SecurityDescriptor&) = delete;
+  PSECURITY_DESCRIPTOR Get() const { return descriptor_; }
+
+ private:
+  PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+};
+
+// A folder of the locks: made with kFolderAccess when missing, and refused when it is a reparse point (a link
+// elsewhere) or no folder.
 void MakeFolder(const std::string& path) {
-  if (!::CreateDirectoryA(path.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+  const SecurityDescriptor access(kFolderAccess);
+  if (access.Get() == nullptr) ThrowTurnError(path, ::GetLastError());
+  SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), access.Get(), FALSE};
+  if (!::CreateDirectoryA(path.c_str(), &attributes) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
     ThrowTurnError(path, ::GetLastError());
   }
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) ThrowTurnError(path, ::GetLastError());
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    ThrowTurnError(path, "not a folder of its own");
+  const DWORD found = ::GetFileAttributesA(path.c_str());
+  if (found == INVALID_FILE_ATTRIBUTES) ThrowTurnError(path, ::GetLastError());
+  if ((found & FILE_ATTRIBUTE_DIRECTORY) == 0 || (found & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    ThrowTurnError(path, FileReason::NotOwnFolder);
   }
+}
+
+// True when the group holds every user of the machine: Everyone, Authenticated Users or Users.
+bool IsEveryUser(PSID sid) {
+  for (const WELL_KNOWN_SID_TYPE type : {WinWorldSid, WinAuthenticatedUserSid, WinBuiltinUsersSid}) {
+    BYTE group[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof group;
+    if (::CreateWellKnownSid(type, nullptr, group, &size) && ::EqualSid(sid, group)) return true;
+  }
+  return false;
+}
+
+// True when the access list grants every user all of rights on its own object: its entries, in order, allow them to
+// a group of every user before any entry denies any of them to anyone. An object without a list is open to all.
+bool GrantsEveryUser(const ACL* list, ACCESS_MASK rights) {
+  if (list == nullptr) return true;
+  GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE, FILE_ALL_ACCESS};
+  ACCESS_MASK granted = 0;
+  for (DWORD index = 0; index < list->AceCount; ++index) {
+    void* entry = nullptr;
+    if (!::GetAce(const_cast<ACL*>(list), index, &entry)) return false;
+    const auto* header = static_cast<const ACE_HEADER*>(entry);
+    if ((header->AceFlags & INHERIT_ONLY_ACE) != 0) continue;  // for what is made in it, not for itself
+    if (header->AceType == ACCESS_ALLOWED_ACE_TYPE) {
+      auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+      ACCESS_MASK mask = allowed->Mask;
+      ::MapGenericMask(&mask, &mapping);
+      if (IsEveryUser(&allowed->SidStart)) granted |= mask;
+    } else if (header->AceType == ACCESS_DENIED_ACE_TYPE) {
+      ACCESS_MASK mask = static_cast<ACCESS_DENIED_ACE*>(entry)->Mask;
+      ::MapGenericMask(&mask, &mapping);
+      if ((mask & rights & ~granted) != 0) return false;
+    }
+    if ((granted & rights) == rights) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -36,36 +108,76 @@ std::string TurnFolder() {
   char hook[MAX_PATH];
   const DWORD length = ::GetEnvironmentVariableA(kTurnFolderVariable, hook, MAX_PATH);
   if (length > 0 && length < MAX_PATH) return std::string(hook, length);
-  // ProgramData: one folder for every user and service of the machine, where every user may make files; a file one
-  // user makes there is readable by all, and a read handle is enough for LockFileEx.
+  // ProgramData: one folder for every user and service of the machine.
   char common[MAX_PATH];
   if (FAILED(::SHGetFolderPathA(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, common))) {
-    throw FileError("ProgramData", "no lock folder: the system names no ProgramData folder");
+    throw FileError("ProgramData", FileAction::Turn, FileReason::NoFolder);
   }
-  std::string folder = std::string(common) + "\\fiscal-driver";
+  return TurnFolderIn(common);
+}
+
+std::string TurnFolderIn(const std::string& parent) {
+  std::string folder = parent + "\\fiscal-driver";
   MakeFolder(folder);
   folder += "\\locks";
   MakeFolder(folder);
   return folder;
 }
 
-TurnLockFile::TurnLockFile(const std::string& name) : path_(TurnFolder() + "\\" + name) {
-  // Shared with everyone, so that every run and probe opens it at the same time; a reparse point is opened itself,
-  // not followed, and refused below.
-  const HANDLE file =
-      ::CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) ThrowTurnError(path_, ::GetLastError());
+std::string TurnFolderAccessList() { return kFolderAccess; }
+
+EveryUserRights EveryUserRightsIn(const std::string& folder) {
+  const DWORD found = ::GetFileAttributesA(folder.c_str());
+  if (found == INVALID_FILE_ATTRIBUTES || (found & FILE_ATTRIBUTE_DIRECTORY) == 0) return {};
+  PACL list = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  // Every user passes through folders (the right to bypass traverse checking is everyone's), so any file in it opens
+  // by its access list alone.
+  EveryUserRights rights{.OpenFiles = true};
+  if (::GetNamedSecurityInfoA(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list,
+                              nullptr, &descriptor) == ERROR_SUCCESS) {
+    rights.MakeFiles = GrantsEveryUser(list, FILE_ADD_FILE);
+    ::LocalFree(descriptor);
+  }
+  return rights;
+}
+
+TurnLockFile::TurnLockFile(const std::string& folder, const std::string& name, bool create)
+    : path_(folder + "\\" + name) {
+  // Shared with every reader and writer, so that every run and probe opens it at the same time, but with nobody who
+  // would delete or rename it meanwhile; a reparse point is opened itself, not followed, and refused below.
+  const HANDLE file = ::CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    create ? OPEN_ALWAYS : OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (!create && error == ERROR_FILE_NOT_FOUND) {
+      throw TurnFileMissing(path_, FileAction::Turn, FileReason::Missing);
+    }
+    ThrowTurnError(path_, error);
+  }
   BY_HANDLE_FILE_INFORMATION information{};
   if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &information) ||
       (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
     ::CloseHandle(file);
-    ThrowTurnError(path_, "not a regular file");
+    ThrowTurnError(path_, FileReason::NotRegular);
   }
   handle_ = reinterpret_cast<std::intptr_t>(file);
 }
 
 TurnLockFile::~TurnLockFile() { ::CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
+
+bool TurnLockFile::EveryUserMayLock() const {
+  PACL list = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetSecurityInfo(reinterpret_cast<HANDLE>(handle_), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                        &list, nullptr, &descriptor) != ERROR_SUCCESS) {
+    return false;
+  }
+  const bool granted = GrantsEveryUser(list, FILE_GENERIC_READ);
+  ::LocalFree(descriptor);
+  return granted;
+}
 
 bool TurnLockFile::TryLock(bool exclusive) {
   OVERLAPPED at{};  // the first byte stands for the whole file

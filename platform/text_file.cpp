@@ -10,24 +10,24 @@ void TextFile::Discard() noexcept { ReleaseFile(); }
 void TextFile::Rewrite(const std::string& path) {
   ReleaseFile();
   path_ = path;
-  if (IsLink(path)) Fail("a symbolic link");
-  if (FileExists(path) && !IsRegularFile(path)) Fail("not a regular file");
-  if (!OpenFile(path)) Fail(LastFailure());
+  if (IsLink(path)) Fail(FileReason::SymbolicLink);
+  if (FileExists(path) && !IsRegularFile(path)) Fail(FileReason::NotRegular);
+  if (const std::optional<FileReason> refusal = OpenFile(path)) Fail(*refusal, lastError_);
 }
 
 void TextFile::WriteLine(const std::string& text) {
-  if (!IsOpen()) Fail("the file is not open");
+  if (!IsOpen()) Fail(FileReason::NotOpen);
   line_.assign(text).append("\r\n");
-  if (!WriteAll(line_)) Fail(LastFailure());
+  if (!WriteAll(line_)) Fail(FileReason::SystemError, LastError());
 }
 
 void TextFile::Close() {
-  if (!IsOpen()) Fail("the file is not open");
-  if (!CloseFile()) Fail(LastFailure());
+  if (!IsOpen()) Fail(FileReason::NotOpen);
+  if (!CloseFile()) Fail(FileReason::SystemError, LastError());
 }
 
-void TextFile::Fail(const std::string& reason) {
+void TextFile::Fail(FileReason reason, unsigned long systemError) {
   // A failed file is given up: nothing more is written to it.
   ReleaseFile();
-  throw FileError(path_, "Cannot write " + path_ + ": " + reason);
+  throw FileError(path_, FileAction::Write, reason, systemError);
 }

@@ -4,7 +4,10 @@
 #define PLATFORM_TEXT_FILE_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/platform_error.h"
 
 class TextFile {
  public:
@@ -14,7 +17,8 @@ class TextFile {
   TextFile& operator=(const TextFile&) = delete;
 
   // Creates the file afresh (an existing one is emptied); throws FileError on failure, and when something other
-  // than a regular file (a directory, pipe, device or symbolic link) stands in its place.
+  // than a regular file of one name (a directory, pipe, device, symbolic link, or a hard link: a file that has
+  // other names too) stands in its place, which is then left as it was.
   void Rewrite(const std::string& path);
 
   // Writes the bytes and CR LF to the file (handed to the system at once, not flushed to disk). Throws FileError on
@@ -30,21 +34,24 @@ class TextFile {
   bool IsOpen() const { return fd_ >= 0; }
 
  private:
-  // The platform's part: open afresh (never waiting for a pipe's reader, never through a link), write all bytes,
-  // close; each false on failure.
-  bool OpenFile(const std::string& path);
+  // The platform's part: open afresh (never waiting for a pipe's reader, never through a link, and emptying only a
+  // regular file of one name): nothing on success, else why not (what stands in the file's place, or SystemError
+  // with the error number kept for LastError).
+  std::optional<FileReason> OpenFile(const std::string& path);
+  // Write all bytes, close; each false on failure.
   bool WriteAll(const std::string& bytes);
   bool CloseFile();
   // Closes without reporting anything; nothing happens when no file is open.
   void ReleaseFile() noexcept;
-  // The platform's description of the last failure.
-  std::string LastFailure() const;
+  // The system's number of the last failure (errno, GetLastError()); for OpenFile, the one it kept.
+  unsigned long LastError() const;
   // Gives up the file and throws FileError naming it.
-  [[noreturn]] void Fail(const std::string& reason);
+  [[noreturn]] void Fail(FileReason reason, unsigned long systemError = 0);
 
   std::intptr_t fd_ = -1;  // the platform's file descriptor or handle; -1: no file
   std::string path_;
-  std::string line_;  // the line being written, kept to spare an allocation per line
+  unsigned long lastError_ = 0;  // the system's number of OpenFile's failure
+  std::string line_;             // the line being written, kept to spare an allocation per line
 };
 
 #endif  // PLATFORM_TEXT_FILE_H

@@ -5,25 +5,29 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/error_text.h"
+#include "platform/descriptor_posix.h"
 #include "platform/text_file.h"
 
-bool TextFile::OpenFile(const std::string& path) {
-  // Opened without blocking and looked at before it is emptied, should a pipe or device have taken its place; a
-  // link is never followed.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+std::optional<FileReason> TextFile::OpenFile(const std::string& path) {
+  // Opened without blocking and looked at before it is emptied, should a pipe or device have taken its place, or a
+  // hard link to a file of other names (whose other names would lose their contents too); a symbolic link is never
+  // followed.
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666));
+  const auto failed = [this] {
+    lastError_ = LastError();
+    return FileReason::SystemError;
+  };
+  if (fd.Get() < 0) return failed();
   struct stat st {};
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
-      ::ftruncate(fd, 0) != 0) {
-    const int error = S_ISREG(st.st_mode) ? errno : EINVAL;
-    ::close(fd);
-    errno = error;
-    return false;
+  if (::fstat(fd.Get(), &st) != 0) return failed();
+  if (!S_ISREG(st.st_mode)) return FileReason::NotRegular;
+  if (st.st_nlink > 1) return FileReason::HardLink;
+  const int flags = ::fcntl(fd.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0 || ::ftruncate(fd.Get(), 0) != 0) {
+    return failed();
   }
-  fd_ = fd;
-  return true;
+  fd_ = fd.Release();
+  return std::nullopt;
 }
 
 bool TextFile::WriteAll(const std::string& bytes) {
@@ -43,4 +47,4 @@ void TextFile::ReleaseFile() noexcept {
   if (fd_ >= 0) ::close(static_cast<int>(std::exchange(fd_, -1)));
 }
 
-std::string TextFile::LastFailure() const { return SystemErrorText(static_cast<unsigned long>(errno)); }
+unsigned long TextFile::LastError() const { return static_cast<unsigned long>(errno); }

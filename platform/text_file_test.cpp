@@ -32,3 +32,26 @@ TEST(TextFile, AFileThatCannotBeCreatedIsAFileErrorNamingIt) {
     }
   }
 }
+
+TEST(TextFile, AHardLinkIsRefusedBeforeAnythingIsEmptiedAndItsOtherNamesKeepTheirContents) {
+  ScratchWorkingDir dir;
+  WriteBytes("target.txt", "the host's file");
+  std::filesystem::create_hard_link("target.txt", "drv.log");
+  TextFile file;
+  try {
+    file.Rewrite("drv.log");
+    FAIL() << "a hard link was opened";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.FileName(), "drv.log");
+    EXPECT_EQ(std::string(error.what()), "Cannot write drv.log: a hard link");
+  }
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(ReadBytes("target.txt"), "the host's file");
+  EXPECT_EQ(ReadBytes("drv.log"), "the host's file");
+  // Once it has one name again, it is the log's own file.
+  std::filesystem::remove("target.txt");
+  file.Rewrite("drv.log");
+  file.WriteLine("line");
+  file.Close();
+  EXPECT_EQ(ReadBytes("drv.log"), "line\r\n");
+}

@@ -115,6 +115,14 @@ void WritePrinter(Exposition& out, const PrinterReading& reading) {
 }
 
 void WriteReceipt(Exposition& out, const LastReceipt& receipt) {
+  // A folder or a status file gone missing must not read as a receipt that is none of the states.
+  const bool read = !receipt.State.empty();
+  out.Gauge("fiscal_printer_status_file_ok",
+            "1 when the printer's working directory holds a readable STATUS.INI that says the last receipt's STATE; "
+            "0 when the directory or the file is missing or cannot be read, or says no STATE (the receipt's series "
+            "below are then absent)",
+            read);
+  if (!read) return;
   out.OneOf("fiscal_printer_receipt_state",
             "1 for the STATE that STATUS.INI of the printer's working directory says of the last receipt", "state",
             StateTexts(), receipt.State);
@@ -147,9 +155,15 @@ std::string LabelValue(const std::string& text) {
 
 LastReceipt ReadLastReceipt(const std::string& directory) {
   const std::filesystem::path path = std::filesystem::path(directory) / "STATUS.INI";
+  if (!ReadWholeFile(path.string())) return {};
   const TIniFile status(path.string());
   return {status.ReadValue(kStateKey.Section, kStateKey.Name, ""),
           status.ReadValue(kCauseKey.Section, kCauseKey.Name, ""), ModifiedAt(path)};
+}
+
+std::string ReadCommandSet(const std::string& directory) {
+  const TIniFile status((std::filesystem::path(directory) / "STATUS.INI").string());
+  return status.ReadValue(kCommandSetKey.Section, kCommandSetKey.Name, "");
 }
 
 std::string MetricsText(const MetricsLabels& labels, const PrinterReading& reading,

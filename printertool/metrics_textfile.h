@@ -17,18 +17,22 @@ struct MetricsLabels {
 
 // What a working directory's STATUS.INI says of the last receipt.
 struct LastReceipt {
-  std::string State;                           // [RECEIPT] STATE as written ("UNKNOWN"); empty when missing
+  std::string State;                           // [RECEIPT] STATE as written ("UNKNOWN"); empty when missing, and when
+                                               // the directory or its STATUS.INI is missing or unreadable
   std::string Cause;                           // [RECEIPT] CAUSE as written; empty when missing
   std::optional<std::int64_t> StatusFileTime;  // when STATUS.INI was last written (Unix seconds); none without it
 };
 
 // Reads the STATUS.INI of the directory.
 LastReceipt ReadLastReceipt(const std::string& directory);
+// The [RECEIPT] COMMAND SET of the directory's STATUS.INI ("NEW", "OLD"); empty when there is none.
+std::string ReadCommandSet(const std::string& directory);
 
 // The whole file, probed at probeTime (Unix seconds). Always fiscal_printer_busy and the probe's time. While busy
 // nothing else: the printer was not asked, and the run is rewriting STATUS.INI. Otherwise whether the printer
-// answered, with the failed command's code; when it answered, what it said; and the last receipt, when given, as one
-// series per STATE and per CAUSE (1 for the one STATUS.INI says) and the time of STATUS.INI.
+// answered, with the failed command's code; when it answered, what it said; and the last receipt, when given: whether
+// STATUS.INI could be read with a STATE, and if so one series per STATE and per CAUSE (1 for the one STATUS.INI says)
+// and the time of STATUS.INI.
 std::string MetricsText(const MetricsLabels& labels, const PrinterReading& reading,
                         const std::optional<LastReceipt>& receipt, std::int64_t probeTime);
 

@@ -71,6 +71,11 @@ TEST(MetricsTextTest, AReadyPrinterWithTheLastReceiptOfItsDirectory) {
             "# HELP fiscal_printer_last_error The printer's last error number\n"
             "# TYPE fiscal_printer_last_error gauge\n"
             "fiscal_printer_last_error{port=\"COM1\",till=\"K2\"} 0\n"
+            "# HELP fiscal_printer_status_file_ok 1 when the printer's working directory holds a readable STATUS.INI "
+            "that says the last receipt's STATE; 0 when the directory or the file is missing or cannot be read, or "
+            "says no STATE (the receipt's series below are then absent)\n"
+            "# TYPE fiscal_printer_status_file_ok gauge\n"
+            "fiscal_printer_status_file_ok{port=\"COM1\",till=\"K2\"} 1\n"
             "# HELP fiscal_printer_receipt_state 1 for the STATE that STATUS.INI of the printer's working directory "
             "says of the last receipt\n"
             "# TYPE fiscal_printer_receipt_state gauge\n"
@@ -82,7 +87,23 @@ TEST(MetricsTextTest, AReadyPrinterWithTheLastReceiptOfItsDirectory) {
   EXPECT_THAT(text, HasSubstr("fiscal_printer_receipt_cause{port=\"COM1\",till=\"K2\",cause=\"PORT CLOSE\"} 0\n"
                               "# HELP fiscal_printer_status_file_timestamp_seconds"));
   EXPECT_TRUE(text.ends_with("fiscal_printer_status_file_timestamp_seconds{port=\"COM1\",till=\"K2\"} 1766000000\n"));
-  EXPECT_EQ(Samples(text).size(), 10U + 3U + 13U + 1U);
+  EXPECT_EQ(Samples(text).size(), 10U + 1U + 3U + 13U + 1U);
+}
+
+// A working directory gone, or a STATUS.INI that cannot be read or says no STATE, never passes for a receipt that is
+// none of the states: the file says so, for an alert, and holds no receipt series.
+TEST(MetricsTextTest, AMissingOrUnreadableStatusFileIsSaidAndGivesNoReceiptSeries) {
+  const ScratchDir scratch;
+  const std::filesystem::path folder(scratch.Path());
+  WriteBytes((folder / "STATUS.INI").string(), "[DRIVER STATUS]\r\nERROR=0\r\n");  // an older driver's: no STATE
+  for (const std::filesystem::path& directory :
+       std::vector<std::filesystem::path>{folder / "missing", folder / "STATUS.INI", folder}) {
+    const std::string text = MetricsText({"COM1", ""}, Ready(), ReadLastReceipt(directory.string()), 5);
+    EXPECT_THAT(text, HasSubstr("fiscal_printer_status_file_ok{port=\"COM1\"} 0\n")) << directory;
+    EXPECT_THAT(text, Not(HasSubstr("fiscal_printer_receipt_state"))) << directory;
+    EXPECT_THAT(text, Not(HasSubstr("fiscal_printer_receipt_cause"))) << directory;
+    EXPECT_THAT(text, Not(HasSubstr("status_file_timestamp"))) << directory;
+  }
 }
 
 TEST(MetricsTextTest, WhatThePrinterSaysWhenItIsNotReady) {
@@ -122,7 +143,7 @@ TEST(MetricsTextTest, WhatThePrinterSaysWhenItIsNotReady) {
 TEST(MetricsTextTest, ABusyOrUnreachablePrinterLeavesNoReadingThatCouldPassForFresh) {
   const LastReceipt receipt{"UNKNOWN", "UNFINISHED", 1766000000};
   PrinterReading busy;
-  busy.failure = LibraryFailure{.Command = "Port_Open", .Busy = true, .NotSent = "a receipt is being printed"};
+  busy.failure = LibraryFailure{.Command = "Port_Open", .Busy = true, .NotSent = NotSentBecause::RunWorking};
   EXPECT_EQ(Samples(MetricsText({"COM1", ""}, busy, receipt, 77)),
             (std::vector<std::string>{"fiscal_printer_busy{port=\"COM1\"} 1",
                                       "fiscal_printer_probe_timestamp_seconds{port=\"COM1\"} 77"}));
@@ -135,8 +156,9 @@ TEST(MetricsTextTest, ABusyOrUnreachablePrinterLeavesNoReadingThatCouldPassForFr
                 "fiscal_printer_busy{port=\"COM1\"} 0", "fiscal_printer_probe_timestamp_seconds{port=\"COM1\"} 77",
                 "fiscal_printer_reachable{port=\"COM1\"} 0", "fiscal_printer_library_code{port=\"COM1\"} -4"}));
   // The directory's last receipt still counts: it does not come from the printer.
-  EXPECT_EQ(samples[4], "fiscal_printer_receipt_state{port=\"COM1\",state=\"NOT PRINTED\"} 0");
-  EXPECT_EQ(samples.size(), 4U + 3U + 13U + 1U);
+  EXPECT_EQ(samples[4], "fiscal_printer_status_file_ok{port=\"COM1\"} 1");
+  EXPECT_EQ(samples[5], "fiscal_printer_receipt_state{port=\"COM1\",state=\"NOT PRINTED\"} 0");
+  EXPECT_EQ(samples.size(), 4U + 1U + 3U + 13U + 1U);
 }
 
 TEST(MetricsTextTest, EveryStateAndCauseHasItsSeriesAndAnUnknownOneMatchesNone) {

@@ -10,7 +10,22 @@ std::string LibraryCodeText(int32_t code) {
 }
 
 std::string DescribeFailure(const LibraryFailure& failure, Reader reader) {
-  if (!failure.NotSent.empty()) return failure.NotSent;
+  switch (failure.NotSent) {
+    case NotSentBecause::Sent:
+      break;
+    case NotSentBecause::RunWorking:
+      return Format(Say(reader, "a receipt is being printed on {0}: the printer was not asked"), {failure.Port});
+    case NotSentBecause::ProbeHeld:
+      return Format(Say(reader,
+                        "another fiscal-printer has held the printer on {0} for {1} s: the printer was not "
+                        "asked"),
+                    {failure.Port, std::to_string(kRunWaitLimit.count())});
+    case NotSentBecause::TurnsUnusable:
+      return Format(Say(reader, "{0}: the port was not opened, so that no receipt being printed is disturbed"),
+                    {TurnProblemText(failure.Turn, reader)});
+    case NotSentBecause::HoldLimit:
+      return Format(Say(reader, "no answer within {0} s"), {std::to_string(kProbeHoldLimit.count())});
+  }
   if (failure.NoAnswer) return Format(Say(reader, "{0}: the printer did not answer in time"), {failure.Command});
   return Format(Say(reader, "{0} failed with {1}"), {failure.Command, LibraryCodeText(failure.Code)});
 }

@@ -8,15 +8,18 @@
 #include "platform/process_deadline.h"
 #include "printer/dru_fisk.h"
 #include "printertool/printer_tool.h"
+#include "util/translation.h"
 
 namespace {
 constexpr int32_t kBaudRate = 9600;
 constexpr unsigned char kErrorMode = 3;
 
-std::string Seconds(std::chrono::seconds seconds) { return std::to_string(seconds.count()) + " s"; }
-
-LibraryFailure NotSent(std::string why, bool busy = false) {
-  return {.Command = "Port_Open", .Busy = busy, .NotSent = std::move(why)};
+LibraryFailure NotSent(NotSentBecause why, const std::string& port, TurnProblem turn = {}) {
+  return {.Command = "Port_Open",
+          .Busy = why == NotSentBecause::RunWorking,
+          .NotSent = why,
+          .Port = port,
+          .Turn = std::move(turn)};
 }
 }  // namespace
 
@@ -47,18 +50,20 @@ std::optional<LibraryFailure> PrinterSession::TakeTurn() {
     case ProbeTurn::Outcome::Taken:
       break;
     case ProbeTurn::Outcome::RunWorking:
-      return NotSent("a receipt is being printed on " + portName_ + ": the printer was not asked", true);
+      return NotSent(NotSentBecause::RunWorking, portName_);
     case ProbeTurn::Outcome::ProbeWorking:
-      return NotSent("another fiscal-printer has held the printer on " + portName_ + " for " + Seconds(kRunWaitLimit) +
-                     ": the printer was not asked");
+      return NotSent(NotSentBecause::ProbeHeld, portName_);
     case ProbeTurn::Outcome::Unusable:
-      return NotSent(turn->Problem() + ": the port was not opened, so that no receipt being printed is disturbed");
+      return NotSent(NotSentBecause::TurnsUnusable, portName_, turn->Problem());
   }
-  holdLimit_ = std::make_unique<ProcessDeadline>(kProbeHoldLimit, kToolNoPrinter,
-                                                 "fiscal-printer: the printer on " + portName_ +
-                                                     " did not finish answering within " + Seconds(kProbeHoldLimit) +
-                                                     ": gave up, so that a receipt can be printed\n",
-                                                 lastWords_);
+  holdLimit_ = std::make_unique<ProcessDeadline>(
+      kProbeHoldLimit, kToolNoPrinter,
+      "fiscal-printer: " +
+          Format(Tr("the printer on {0} did not finish answering within {1} s: gave up, so that a receipt can be "
+                    "printed"),
+                 {portName_, std::to_string(kProbeHoldLimit.count())}) +
+          "\n",
+      lastWords_);
   turn_ = std::move(turn);
   return std::nullopt;
 }

@@ -14,10 +14,19 @@
 #include <string>
 #include <utility>
 
+#include "platform/printer_turn.h"
 #include "printer/device_state.h"
 
-class ProbeTurn;
 class ProcessDeadline;
+
+// Why a command was not sent, so that the printer was not asked.
+enum class NotSentBecause {
+  Sent,           // it was sent
+  RunWorking,     // a run is working on the printer
+  ProbeHeld,      // another probe held the printer for the whole wait
+  TurnsUnusable,  // the turns cannot be used, or cannot tell that no run works on the printer: Turn says why
+  HoldLimit,      // the probe held the printer for its whole limit: the printer gave no answer in that time
+};
 
 // A command that got no usable answer, or was not sent at all.
 struct LibraryFailure {
@@ -25,7 +34,9 @@ struct LibraryFailure {
   int32_t Code = 0;       // the library's status code
   bool NoAnswer = false;  // the library called the timeout callback: whatever the command returned is not relied on
   bool Busy = false;      // not sent: a run is working on the printer
-  std::string NotSent{};  // not sent (the printer was not asked), and why, for people; empty when it was sent
+  NotSentBecause NotSent = NotSentBecause::Sent;
+  std::string Port{};  // with NotSent: the port's name
+  TurnProblem Turn{};  // with TurnsUnusable
 };
 
 class PrinterSession {

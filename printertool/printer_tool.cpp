@@ -40,11 +40,11 @@ void Describe(CLI::App& app, Arguments& arguments) {
       ->type_name("NAME")
       ->needs(textfile);
   status
-      ->add_option("--directory", arguments.options.workDirectory,
-                   Tr("With --textfile: the printer's working directory; its last receipt's STATE and CAUSE and the "
-                      "time of its STATUS.INI go into the file too"))
-      ->type_name("DIR")
-      ->needs(textfile);
+      ->add_option(
+          "--directory", arguments.options.workDirectory,
+          Tr("The printer's working directory: its last receipt's STATE and CAUSE are told too (with --textfile "
+             "also the time of its STATUS.INI, and whether it could be read)"))
+      ->type_name("DIR");
   status->callback([&arguments] { arguments.command = ShowStatus; });
   app.add_subcommand("cancel-open", Tr("Cancel the receipt the printer holds open, if it holds one"))
       ->callback([&arguments] { arguments.command = CancelOpen; });

@@ -97,7 +97,7 @@ void Record(TStatusIni& status, TReceiptState state, TResolution resolution, Rep
     WriteResolution(status, state, resolution);
   } catch (const FileError& error) {
     report.What = Outcome::Refused;
-    report.Problem = Format(Tr("STATUS.INI still says UNKNOWN: {0}"), {error.what()});
+    report.Problem = Format(Tr("STATUS.INI still says UNKNOWN: {0}"), {FileErrorText(error)});
     return;
   }
   report.StateAfter = state;
@@ -287,7 +287,7 @@ Report ResolveIn(const PrinterToolOptions& options) {
         Format(Tr("a run is working in {0} (DRIVER.LCK is held): nothing asked, nothing changed"), {options.directory});
   } catch (const FileError& failure) {
     report.What = Outcome::Refused;
-    report.Problem = failure.what();
+    report.Problem = FileErrorText(failure);
   }
   return report;
 }

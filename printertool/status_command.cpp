@@ -12,6 +12,7 @@
 #include "printertool/printer_reading.h"
 #include "printertool/printer_tool.h"
 #include "status/error_messages.h"
+#include "status/status_report.h"
 #include "util/json_writer.h"
 
 namespace {
@@ -22,7 +23,8 @@ int ExitCodeOf(const PrinterReading& reading) {
   return reading.Problems().empty() ? kToolDone : kToolNotDone;
 }
 
-void WriteJson(const std::string& port, const PrinterReading& reading, std::ostream& out) {
+void WriteJson(const std::string& port, const PrinterReading& reading, const std::optional<LastReceipt>& receipt,
+               std::ostream& out) {
   const bool reachable = reading.Reachable();
   JsonWriter json(out);
   json.BeginObject();
@@ -54,10 +56,37 @@ void WriteJson(const std::string& port, const PrinterReading& reading, std::ostr
   json.Number(reading.failure ? reading.failure->Code : reading.rateFailure ? reading.rateFailure->Code : 0);
   json.Key("message");
   json.String(reading.Message(Reader::Program));
+  if (receipt) {
+    // The working directory's last receipt, as the metrics give it: its STATE and CAUSE words, or none readable.
+    json.Key("lastReceipt");
+    json.BeginObject();
+    json.Key("statusFileOk");
+    json.Bool(!receipt->State.empty());
+    for (const auto& [key, value] : {std::pair{"state", &receipt->State}, std::pair{"cause", &receipt->Cause}}) {
+      json.Key(key);
+      if (value->empty()) {
+        json.Null();
+      } else {
+        json.String(Utf8FromCp1250(*value));
+      }
+    }
+    json.End();
+  }
   json.End();
 }
 
 std::string YesNo(bool value) { return value ? Tr("yes") : Tr("no"); }
+
+void WriteLastReceipt(const std::optional<LastReceipt>& receipt, const std::string& directory, std::ostream& out) {
+  if (!receipt) return;
+  if (receipt->State.empty()) {
+    out << Format(Tr("Last receipt: no readable STATUS.INI with a [RECEIPT] STATE in {0}"), {directory}) << '\n';
+    return;
+  }
+  out << Format(Tr("Last receipt: STATE={0}, CAUSE={1}"),
+                {Utf8FromCp1250(receipt->State), Utf8FromCp1250(receipt->Cause)})
+      << '\n';
+}
 
 void WriteText(const std::string& port, const PrinterReading& reading, std::ostream& out) {
   out << Format(Tr("Port: {0}"), {port}) << '\n' << Format(Tr("Printer: {0}"), {reading.Message()}) << '\n';
@@ -86,8 +115,7 @@ std::int64_t Now() {
 // What the metrics file says of a probe that gave up at the hold limit.
 PrinterReading GaveUp() {
   PrinterReading reading;
-  reading.failure =
-      LibraryFailure{.NoAnswer = true, .NotSent = "no answer within " + std::to_string(kProbeHoldLimit.count()) + " s"};
+  reading.failure = LibraryFailure{.NoAnswer = true, .NotSent = NotSentBecause::HoldLimit};
   return reading;
 }
 
@@ -119,7 +147,7 @@ int WriteMetrics(const PrinterToolOptions& options, std::ostream& errors) {
   try {
     WriteWholeFile(options.textfile, MetricsText(labels, reading, receipt, Now()), options.textfile);
   } catch (const FileError& error) {
-    errors << "fiscal-printer: " << error.what() << '\n';
+    errors << "fiscal-printer: " << FileErrorText(error) << '\n';
     return kToolWrongUse;
   }
   return ExitCodeOf(reading);
@@ -127,14 +155,31 @@ int WriteMetrics(const PrinterToolOptions& options, std::ostream& errors) {
 
 }  // namespace
 
-int ShowStatus(const PrinterToolOptions& options, std::ostream& out, std::ostream& errors) {
+int ShowStatus(const PrinterToolOptions& named, std::ostream& out, std::ostream& errors) {
+  // The printer of a working directory is asked in the command set its last receipt was sent with.
+  PrinterToolOptions options = named;
+  if (!options.workDirectory.empty()) {
+    const std::string commandSet = ReadCommandSet(options.workDirectory);
+    if (options.old && commandSet == CommandSetText(false)) {
+      errors << "fiscal-printer: "
+             << Format(Tr("the last receipt in {0} was sent in the new command set (STATUS.INI's COMMAND SET=NEW), "
+                          "not with --old"),
+                       {options.workDirectory})
+             << '\n';
+      return kToolWrongUse;
+    }
+    if (commandSet == CommandSetText(true)) options.old = true;
+  }
   if (!options.textfile.empty()) return WriteMetrics(options, errors);
   PrinterSession session(options.port, options.old);
   const PrinterReading reading = ReadPrinter(session);
+  const std::optional<LastReceipt> receipt =
+      options.workDirectory.empty() ? std::nullopt : std::optional(ReadLastReceipt(options.workDirectory));
   if (options.json) {
-    WriteJson(session.PortName(), reading, out);
+    WriteJson(session.PortName(), reading, receipt, out);
   } else {
     WriteText(session.PortName(), reading, out);
+    WriteLastReceipt(receipt, options.workDirectory, out);
   }
   return ExitCodeOf(reading);
 }

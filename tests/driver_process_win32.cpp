@@ -32,6 +32,12 @@ HANDLE InheritedOutput(const std::string& path) {
 
 std::string Quoted(const std::string& argument) { return "\"" + argument + "\""; }
 
+// Wine answers ERROR_INTERNAL_ERROR when the new process ended before it reached its first instruction (it never told
+// the server it had started, which it does before any of the program's code runs): seen on a busy machine. Nothing of
+// the program ran, so it is started again a few times before the test is told.
+constexpr int kStartAttempts = 3;
+constexpr DWORD kStartPauseMs = 50;
+
 // This process's environment without the virtual printer's settings and the turn folder, then the given ones;
 // NUL-separated.
 std::string EnvironmentBlock(const std::vector<std::string>& settings) {
@@ -81,12 +87,22 @@ RunningDriver::RunningDriver(const DriverLaunch& launch)
   startup.hStdOutput = output;
   startup.hStdError = errors;
   PROCESS_INFORMATION info{};
-  const BOOL started = ::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                        environment.data(), launch.WorkDir.c_str(), &startup, &info);
-  const DWORD startError = ::GetLastError();
+  BOOL started = FALSE;
+  DWORD startError = 0;
+  int attempt = 1;
+  for (;; ++attempt) {
+    started = ::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, environment.data(),
+                               launch.WorkDir.c_str(), &startup, &info);
+    startError = ::GetLastError();
+    if (started || startError != ERROR_INTERNAL_ERROR || attempt == kStartAttempts) break;
+    ::Sleep(kStartPauseMs);
+  }
   ::CloseHandle(output);
   ::CloseHandle(errors);
-  if (!started) throw std::runtime_error("cannot start " + program + ": system error " + std::to_string(startError));
+  if (!started) {
+    throw std::runtime_error("cannot start " + program + ": system error " + std::to_string(startError) +
+                             (attempt > 1 ? " (" + std::to_string(attempt) + " attempts)" : ""));
+  }
   ::CloseHandle(info.hThread);
   process_->handle = info.hProcess;
 }

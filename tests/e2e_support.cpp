@@ -26,6 +26,7 @@ DriverRun RunningDriver::Wait(std::optional<std::chrono::milliseconds> limit) {
 DriverFixture::DriverFixture() : work_(root_ / "work"), turnFolder_(root_ / "turns") {
   std::filesystem::create_directory(work_);
   std::filesystem::create_directory(turnFolder_);
+  OpenToEveryUser(turnFolder_);  // as the machine's folder of turns is
 }
 
 void DriverFixture::Put(const std::string& name, const std::string& bytes) const { WriteBytes(File(name), bytes); }

@@ -60,6 +60,15 @@ TEST_F(HostContractTest, ATimeoutLeavesTheReceiptUnknownOnceTheHeaderIsOut) {
   }
 }
 
+// A run as a failed expectation shows it: the script, the exit code, standard error and the journal of calls, which
+// tell a run that never started, a refused lock and a failed write apart.
+std::string Described(const std::string& script, const DriverRun& run) {
+  std::string text =
+      script + "exit code " + std::to_string(run.ExitCode) + ", standard error \"" + run.Stderr + "\", journal:\n";
+  for (const std::string& call : run.Calls) text += "  " + call + "\n";
+  return text;
+}
+
 TEST_F(HostContractTest, ARunKilledAtAnyCommandLeavesWhatThePrinterHas) {
   struct Case {
     std::string script;
@@ -79,8 +88,8 @@ TEST_F(HostContractTest, ARunKilledAtAnyCommandLeavesWhatThePrinterHas) {
   for (const Case& c : cases) {
     fixture.Put("STATUS.INI", Status(kPrinted, "NONE", "Operacja poprawna", 0, "", "16"));  // the previous receipt's
     const DriverRun run = fixture.Run({}, kRates + c.script);
-    EXPECT_EQ(run.ExitCode, kKilledExitCode) << c.script;
-    EXPECT_EQ(fixture.Get("STATUS.INI"), c.status) << c.script;
+    EXPECT_EQ(run.ExitCode, kKilledExitCode) << Described(c.script, run);
+    EXPECT_EQ(fixture.Get("STATUS.INI"), c.status) << Described(c.script, run);
   }
 }
 
@@ -126,6 +135,42 @@ TEST_F(HostContractTest, ARunStartedWhileAnotherHoldsTheDirectoryTouchesNothing)
   EXPECT_THAT(run.Stderr, HasSubstr("DRIVER.LCK"));
   EXPECT_THAT(run.Calls, IsEmpty());
   EXPECT_EQ(Snapshot(fixture.WorkDir()), before);
+}
+
+// A hard link as a file of the run: the run log, which would be emptied in place, is refused as a symbolic link is; the
+// status file is replaced by a file of its own (the rename of each update), and the lock is only locked; the link's
+// other name keeps its bytes.
+TEST_F(HostContractTest, AHardLinkAsAFileOfTheRunLeavesTheFileItSharesWithAsItWas) {
+  struct Case {
+    std::string link;
+    std::string message;  // what the run says, or "" when it prints
+    std::string status;
+  };
+  const std::string printed = Status(kPrinted, "NONE", "Operacja poprawna", 0);
+  const Case cases[] = {
+      {"drv.log", "Cannot write drv.log: a hard link",
+       Status(kNotPrinted, "FILE", W("Błąd zapisu pliku drv.log"), 255)},
+      {"STATUS.INI", "", "the host's file\r\n" + printed},  // read as the status file it stood for
+      {"DRIVER.LCK", "", printed},
+  };
+  for (const Case& c : cases) {
+    DriverFixture fresh;
+    fresh.Put("PARAGON.INI", WorkedExampleJob());
+    std::filesystem::create_directory(fresh.File("PARAGONY"));
+    fresh.Put("target.txt", "the host's file");
+    std::filesystem::create_hard_link(fresh.File("target.txt"), fresh.File(c.link));
+    const DriverRun run = fresh.Run({}, kRates);
+    EXPECT_EQ(run.ExitCode, 0) << c.link;
+    if (c.message.empty()) {
+      EXPECT_EQ(run.Stderr, "") << c.link;
+      EXPECT_TRUE(AnyCallStartsWith(run.Calls, "LBTRXEND1")) << c.link;
+    } else {
+      EXPECT_THAT(run.Stderr, HasSubstr(c.message)) << c.link;
+      EXPECT_THAT(run.Calls, IsEmpty()) << c.link;
+    }
+    EXPECT_EQ(fresh.Get("target.txt"), "the host's file") << c.link;
+    EXPECT_EQ(fresh.Get("STATUS.INI"), c.status) << c.link;
+  }
 }
 
 TEST_F(HostContractTest, OfTwoRunsInOneDirectoryOnePrintsAndTheOtherTouchesNothing) {

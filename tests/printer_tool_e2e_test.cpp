@@ -44,6 +44,12 @@ class PrinterToolTest : public RememberingPrinterTest {
   }
 };
 
+// The sample with its tax-exempt line at 0 %: the old command set has no slot for ZW.
+std::string WithoutTaxExemption(std::string job) {
+  if (const size_t at = job.find("VAT=ZW"); at != std::string::npos) job.replace(at, 6, "VAT=0");
+  return job;
+}
+
 std::string Json(const std::string& key, const std::string& value) { return "\"" + key + "\": " + value; }
 
 TEST_F(PrinterToolTest, StatusTellsWhetherThePrinterCanTakeAReceiptAndWhyNot) {
@@ -134,12 +140,35 @@ TEST_F(PrinterToolTest, StatusReplacesATextfileForAMetricsCollectorAndSaysNothin
   run = PrinterTool({"status", "--textfile", state / "no-such-folder/printer.prom"});
   EXPECT_EQ(run.ExitCode, 3);
   EXPECT_THAT(run.Stderr, HasSubstr("printer.prom"));
-  for (const std::vector<std::string>& wrong :
-       {std::vector<std::string>{"status", "--till", "K2"}, std::vector<std::string>{"status", "--directory", "."},
-        std::vector<std::string>{"status", "--json", "--textfile", file}}) {
+  for (const std::vector<std::string>& wrong : {std::vector<std::string>{"status", "--till", "K2"},
+                                                std::vector<std::string>{"status", "--json", "--textfile", file}}) {
     EXPECT_EQ(PrinterTool(wrong).ExitCode, 3) << wrong.back();
   }
   EXPECT_EQ(ReadBytes(file), text);
+}
+
+// status --directory tells the working directory's last receipt too, and says when there is none to read.
+TEST_F(PrinterToolTest, StatusOfADirectoryTellsItsLastReceiptOrThatThereIsNone) {
+  fixture.Run({"1"});
+  const ::Json json = ReadJson(PrinterTool({"status", "--json", "--directory", fixture.WorkDir()}).Stdout);
+  EXPECT_TRUE(json["lastReceipt"]["statusFileOk"].boolean);
+  EXPECT_EQ(json["lastReceipt"]["state"].text, "PRINTED");
+  EXPECT_EQ(json["lastReceipt"]["cause"].text, "NONE");
+  const std::string missing = fixture.WorkDir() + "/gone";
+  const ::Json none = ReadJson(PrinterTool({"status", "--json", "--directory", missing}).Stdout);
+  EXPECT_FALSE(none["lastReceipt"]["statusFileOk"].boolean);
+  EXPECT_EQ(none["lastReceipt"]["state"].type, ::Json::Type::Null);
+  EXPECT_THAT(PrinterTool({"status", "--directory", missing}).Stdout,
+              HasSubstr("Last receipt: no readable STATUS.INI with a [RECEIPT] STATE in " + missing + "\n"));
+  EXPECT_THAT(PrinterTool({"status", "--directory", fixture.WorkDir()}).Stdout,
+              HasSubstr("Last receipt: STATE=PRINTED, CAUSE=NONE\n"));
+  // The directory's printer is asked in the command set its last receipt was sent with, and no other.
+  EXPECT_EQ(PrinterTool({"--old", "status", "--directory", fixture.WorkDir()}).ExitCode, 3);
+  fixture.Put("PARAGON.INI", WithoutTaxExemption(fixture.Get("PARAGON.INI")));
+  fixture.Run({"1", "s"});
+  const DriverRun old = PrinterTool({"status", "--directory", fixture.WorkDir()});
+  EXPECT_TRUE(AnyCallStartsWith(old.Calls, "O_LBFSTRQ")) << ::testing::PrintToString(old.Calls);
+  EXPECT_FALSE(AnyCallStartsWith(old.Calls, "LBFSTRQ"));
 }
 
 TEST_F(PrinterToolTest, CancelOpenClearsOnlyAReceiptThePrinterHoldsAndSaysWhatItDid) {
@@ -169,12 +198,6 @@ TEST_F(PrinterToolTest, CancelOpenClearsOnlyAReceiptThePrinterHoldsAndSaysWhatIt
 
 // "RESOLVED=..." as resolve adds it.
 std::string Resolved(const std::string& how) { return "RESOLVED=" + how + "\r\n"; }
-
-// The sample with its tax-exempt line at 0 %: the old command set has no slot for ZW.
-std::string WithoutTaxExemption(std::string job) {
-  if (const size_t at = job.find("VAT=ZW"); at != std::string::npos) job.replace(at, 6, "VAT=0");
-  return job;
-}
 
 TEST_F(PrinterToolTest, ResolveCancelsAReceiptKilledMidWaySoThatItCanBeSentAgain) {
   KillAReceiptMidWay();

@@ -205,6 +205,43 @@ TEST_F(PrinterTurnTest, EveryProbeOfAPrinterARunWorksOnAnswersBusyAtOnceAndLeave
   EXPECT_EQ(Probe({"--port", "2", "status"}).ExitCode, 0);  // another printer is not busy
 }
 
+// Lock files that a run of another user could not open (made with umask 077, say): a probe that opens them all the
+// same cannot tell whether a run prints unseen, so it stands back as when the turns cannot be used, and never answers
+// ready or changes anything.
+TEST_F(PrinterTurnTest, EveryProbeThatCannotTellWhetherARunWorksStandsBackAndLeavesThePortAlone) {
+  backOffice.Put("STATUS.INI", UnfinishedStatus(kUnknown));
+  Tool({"open"});
+  {
+    const EnvironmentVariable hook(kTurnFolderVariable, fixture.TurnFolder());
+    const RunTurn made("COM1", std::chrono::seconds(5));
+  }
+  CloseToOtherUsers(fixture.TurnFolder() + "/fiscal-driver-COM1.run");
+  const std::string stoodBack =
+      "cannot tell whether a receipt is being printed (not every user may open the printer's "
+      "lock ";
+  const std::string portLeft = "): the port was not opened, so that no receipt being printed is disturbed";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string out;  // what standard output holds
+  };
+  const std::vector<Case> cases = {
+      {{"status"}, portLeft},
+      {{"status", "--json"}, "\"busy\": false,\n  \"reachable\": false,"},
+      {{"cancel-open"}, ""},
+      {{"resolve"}, ""},
+  };
+  for (const Case& c : cases) {
+    const DriverRun probe = Probe(c.arguments);
+    EXPECT_EQ(probe.ExitCode, 2) << c.arguments[0] << probe.Stdout << probe.Stderr;
+    EXPECT_THAT(probe.Calls, IsEmpty()) << c.arguments[0];
+    EXPECT_THAT(probe.Stdout + probe.Stderr, HasSubstr(stoodBack)) << c.arguments[0];
+    EXPECT_THAT(probe.Stdout, HasSubstr(c.out)) << c.arguments[0];
+  }
+  EXPECT_EQ(backOffice.Get("STATUS.INI"), UnfinishedStatus(kUnknown));
+  EXPECT_TRUE(Printer().ReceiptOpen());
+  EXPECT_TRUE(AnyCallStartsWith(fixture.Run({"1"}).Calls, "Port_Open"));  // a run goes on there as ever
+}
+
 TEST_F(PrinterTurnTest, ResolveWhileARunPrintsOnThePrinterAnswersBusyAndTheReceiptPrints) {
   Tool({"wire-time", "on"});
   LongReceipt(40);
@@ -217,6 +254,26 @@ TEST_F(PrinterTurnTest, ResolveWhileARunPrintsOnThePrinterAnswersBusyAndTheRecei
   EXPECT_EQ(backOffice.Get("STATUS.INI"), UnfinishedStatus(kUnknown));
   EXPECT_THAT(fixture.Get("STATUS.INI"), HasSubstr(kPrintedStatus));
   EXPECT_FALSE(AnyCallStartsWith(run.Calls, "LBTREXITCAN"));
+}
+
+}  // namespace
+
+namespace {
+
+// A run that cannot take its turn (no folder for the turns) prints as ever, and says so in its run log and on
+// standard error, so that whoever looks knows that probes may have asked the printer during its receipt.
+TEST_F(PrinterTurnTest, ARunThatCannotTakeItsTurnPrintsAsEverAndSaysSo) {
+  EnableLog();
+  fixture.TakeTurnsIn(fixture.TurnFolder() + "/missing/nested");
+  const DriverRun run = fixture.Run({"1"});
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_THAT(run.Stderr, HasSubstr("fiscal-driver: fiscal-printer may ask the printer during this receipt: cannot "
+                                    "use the printer's lock "));
+  EXPECT_THAT(fixture.Get("STATUS.INI"), HasSubstr(kPrintedStatus));
+  const std::string log = fixture.Get("PARAGONY/LOG/000123.log");
+  EXPECT_THAT(log, ::testing::StartsWith(W("Nowa homologacja\r\nfiscal-printer może pytać drukarkę w czasie tego "
+                                           "paragonu: cannot use the printer's lock ")));
+  EXPECT_THAT(log, HasSubstr("\r\nOtwierany port: COM1 Powodzenie\r\n"));
 }
 
 }  // namespace

@@ -41,6 +41,22 @@ class ScratchDir {
   std::string path_;
 };
 
+// Lets every user of the machine make files in the folder and open every file in it, as they may in the machine's
+// folder of the printer turns (POSIX: mode 1777; Windows: an access list that grants everyone everything); throws
+// std::runtime_error when it cannot.
+void OpenToEveryUser(const std::string& folder);
+
+// Lets nobody but the file's or folder's owner (and the system) open it, as a file made by another user with umask 077
+// is (POSIX: mode 0600, or 0700 for a folder; Windows: an access list of SYSTEM and this process's user alone); throws
+// std::runtime_error when it cannot.
+void CloseToOtherUsers(const std::string& path);
+
+// A scratch directory open to every user (see OpenToEveryUser), as the machine's folder of the printer turns is.
+class SharedScratchDir : public ScratchDir {
+ public:
+  SharedScratchDir() { OpenToEveryUser(Path()); }
+};
+
 // Makes a scratch directory the working directory for the lifetime of the object.
 class ScratchWorkingDir : public ScratchDir {
  public:

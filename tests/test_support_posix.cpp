@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -14,6 +15,17 @@ FileHeldOpen::FileHeldOpen(const std::string& path) : handle_(::open(path.c_str(
 }
 
 FileHeldOpen::~FileHeldOpen() { ::close(static_cast<int>(handle_)); }
+
+void OpenToEveryUser(const std::string& folder) {
+  if (::chmod(folder.c_str(), 01777) != 0) throw std::runtime_error("cannot open " + folder + " to every user");
+}
+
+void CloseToOtherUsers(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || ::chmod(path.c_str(), S_ISDIR(st.st_mode) ? 0700 : 0600) != 0) {
+    throw std::runtime_error("cannot close " + path + " to other users");
+  }
+}
 
 FileSizeLimit::FileSizeLimit(std::size_t bytes) : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
   rlimit limit{};

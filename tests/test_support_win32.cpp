@@ -1,6 +1,8 @@
 #define NOMINMAX
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+// (after windows.h)
+#include <sddl.h>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -16,6 +18,39 @@ FileHeldOpen::FileHeldOpen(const std::string& path) {
 }
 
 FileHeldOpen::~FileHeldOpen() { ::CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
+
+namespace {
+
+// Gives the file or folder the access list of the SDDL text; throws std::runtime_error naming what when it cannot.
+void SetAccessList(const std::string& path, const std::string& sddl, const std::string& what) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr)) {
+    throw std::runtime_error("cannot make the access list " + sddl);
+  }
+  const BOOL set = ::SetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, descriptor);
+  ::LocalFree(descriptor);
+  if (!set) throw std::runtime_error("cannot " + what + ": " + path);
+}
+
+}  // namespace
+
+void OpenToEveryUser(const std::string& folder) { SetAccessList(folder, "D:(A;OICI;FA;;;WD)", "open to every user"); }
+
+void CloseToOtherUsers(const std::string& path) {
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) throw std::runtime_error("no process token");
+  alignas(TOKEN_USER) BYTE buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+  DWORD size = 0;
+  const BOOL got = ::GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size);
+  ::CloseHandle(token);
+  char* user = nullptr;
+  if (!got || !::ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &user)) {
+    throw std::runtime_error("no user of the process");
+  }
+  const std::string sddl = std::string("D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;") + user + ")";
+  ::LocalFree(user);
+  SetAccessList(path, sddl, "close to other users");
+}
 
 // The C runtime's own copy of the environment is what getenv reads; _putenv_s keeps it and the process's in step.
 EnvironmentVariable::EnvironmentVariable(std::string name, const std::string& value) : name_(std::move(name)) {

@@ -336,7 +336,7 @@ TEST_F(TextfileCollectorTest, TheExampleAlertRulesAreValidAndFireAsTheirNamesSay
   const std::string cases = (source / "tests" / "fiscal-printer-alerts.test.yml").string();
   if (!std::filesystem::exists(rules)) GTEST_SKIP() << "the source tree is not reachable from here";
   const std::string checked = Output({promtool, "check", "rules", rules});
-  EXPECT_THAT(checked, HasSubstr("SUCCESS: 5 rules found\n"));
+  EXPECT_THAT(checked, HasSubstr("SUCCESS: 6 rules found\n"));
   EXPECT_THAT(checked, EndsWith("\nexit 0\n"));
   const std::string tested = Output({promtool, "test", "rules", cases});
   EXPECT_THAT(tested, HasSubstr("SUCCESS\n"));

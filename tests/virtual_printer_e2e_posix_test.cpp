@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/remembering_printer.h"
+#include "util/translation.h"
 
 namespace {
 
@@ -44,6 +45,13 @@ TEST_F(RememberingPrinterTest, ALinkOrAFifoAmongThePortsFilesIsRefusedNeverFollo
     EXPECT_EQ(ToolRun({"open"}, nullptr, &errors), 1) << what;
     EXPECT_THAT(errors, HasSubstr("cannot use the state folder " + state.Path() + ": " + c.file + ": ")) << what;
     EXPECT_EQ(ReadBytes(target), "not the printer's\n") << what;
+    // The same refusal, with the state files' reason, for a person who reads Polish.
+    SetLanguage(Language::Polish);
+    EXPECT_EQ(ToolRun({"open"}, nullptr, &errors), 1) << what;
+    SetLanguage(Language::English);
+    EXPECT_EQ(errors, "virtual-printer: nie można użyć katalogu stanu " + state.Path() + ": " + c.file + ": " +
+                          (c.fifo ? "nie jest zwykłym plikiem" : "dowiązanie symboliczne") + "\n")
+        << what;
     ::unlink(planted.c_str());
   }
 }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -13,12 +14,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/user_language.h"
 #include "tests/remembering_printer.h"
 #include "virtual_printer/port_memory.h"
 
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 // Today's rates on the factory printer: the sample's lines go to A (23 %), B (8 %) and G (exempt).
 TEST_F(RememberingPrinterTest, TheSampleIsRegisteredUnderTodaysRatesAndPrintedOnTheRoll) {
@@ -70,6 +73,37 @@ TEST_F(RememberingPrinterTest, AStateFolderThatCannotBeUsedFailsThePortOpenWithA
   const DriverRun run = fixture.Run({"1"});
   EXPECT_EQ(fixture.Get("STATUS.INI"), Status(kNotPrinted, "PORT", W("Błąd CreateFile (plik)"), 255, "-3"));
   EXPECT_THAT(run.Stderr, HasSubstr("cannot use the state folder " + notAFolder + "/virtual-printer"));
+}
+
+// The program virtual-printer speaks the person's language (FISCAL_LANGUAGE here): its report and its refusals.
+TEST_F(RememberingPrinterTest, TheToolSpeaksPolishToAPersonWhoReadsPolish) {
+  const EnvironmentVariable polish(kLanguageVariable, "pl");
+  const auto run = [this](const std::vector<std::string>& arguments) {
+    DriverRun tool = fixture.RunProgram(VIRTUAL_PRINTER_TOOL_NAME, arguments);
+    for (std::string* text : {&tool.Stdout, &tool.Stderr}) {  // Windows writes its text with CR LF
+      text->erase(std::remove(text->begin(), text->end(), '\r'), text->end());
+    }
+    return tool;
+  };
+
+  const DriverRun status = run({"--port", "2", "status"});
+  EXPECT_EQ(status.ExitCode, 0);
+  EXPECT_EQ(status.Stderr, "");
+  EXPECT_THAT(status.Stdout, StartsWith("COM2: drukarka wirtualna\n"
+                                        "  drukarka          on-line, jest papier, mechanizm sprawny\n"
+                                        "  transakcja        żadna nie jest otwarta\n"));
+  EXPECT_THAT(status.Stdout, HasSubstr("\n    G  100.00 zwolniona                0.00\n"));
+
+  const DriverRun cancel = run({"cancel"});
+  EXPECT_EQ(cancel.ExitCode, 1);
+  EXPECT_EQ(cancel.Stdout, "");
+  EXPECT_EQ(cancel.Stderr, "virtual-printer: COM1: żadna transakcja nie jest otwarta\n");
+
+  const DriverRun wrong = run({"online", "maybe"});
+  EXPECT_EQ(wrong.ExitCode, 2);
+  EXPECT_EQ(wrong.Stderr,
+            "virtual-printer: SETTING: maybe nie jest jedną z wartości {on,off}\n"
+            "Uruchom z --help, aby dowiedzieć się więcej.\n");
 }
 
 TEST_F(RememberingPrinterTest, EachSituationAHostMustHandle) {

@@ -100,9 +100,10 @@ unset THERMAL_SIM_SCRIPT THERMAL_SIM_JOURNAL THERMAL_SIM_PAPER
 export THERMAL_SIM_STATE=$scratch/printer-state
 # The virtual printer's clock shows the documents' time on every receipt it prints.
 export THERMAL_SIM_CLOCK="2026-12-16 19:12"
-# The programs take turns on the printer in a folder of their own, never meeting a run elsewhere on the machine.
+# The programs take turns on the printer in a folder of their own, never meeting a run elsewhere on the machine; it
+# is open to every user, as the machine's is, so that a probe need not stand back there.
 export FISCAL_PRINTER_TURN_FOLDER=$scratch/turns
-mkdir "$FISCAL_PRINTER_TURN_FOLDER"
+mkdir -m 1777 "$FISCAL_PRINTER_TURN_FOLDER"
 
 # The checker's report of the sample, as doc/job-file-checker.md shows it run in examples/ (warnings: exit 1).
 same doc/job-file-checker.md '^Job file: PARAGON.INI$' "$(cd examples && expect_exit 1 "$bin/fiscal-job-check")"

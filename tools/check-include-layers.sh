@@ -45,6 +45,7 @@ includes() { sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\/[^
 failed=0
 declare -A permitted_cache=()
 while IFS= read -r file; do
+  [ -f "$file" ] || continue  # tracked, but deleted in the work tree
   folder_of "$file"
   folder=$found
   if [ -z "$folder" ]; then
@@ -85,7 +86,7 @@ while IFS= read -r file; do
     done < <(includes "$reading")
   done
   unset allowed read_already
-done < <(git ls-files '*.cpp' '*.h')
+done < <(git ls-files --cached --others --exclude-standard '*.cpp' '*.h' | sort -u)
 
 [ $failed -eq 0 ] && echo "include layers: as tools/include-layers.txt has them"
 exit $failed

@@ -5,8 +5,9 @@
 # and fiscal-printer and no printer library, so alone they do not start (the loader's exit code 127, no file
 # written); the virtual printer package keeps its library in a folder that neither the system's loader nor the
 # driver's RUNPATH searches, so the driver prints on it only with that folder on LD_LIBRARY_PATH; its
-# fiscal-job-check checks the sample. Each .deb carries the manual pages of its programs and passes lintian without
-# errors and without a program lacking its manual page.
+# fiscal-job-check checks the sample. The driver package carries the tmpfiles.d entry of the folder where runs and
+# probes take turns (lib/tmpfiles.d/fiscal-driver.conf; its .deb's postinst makes the folder at once). Each .deb carries
+# the manual pages of its programs and passes lintian without errors and without a program lacking its manual page.
 # Windows: fiscal-driver.exe, fiscal-printer.exe and the scheduled task's fiscal-printer-textfile.cmd at the top, the
 # virtual printer's DLL and the tools only in virtual-printer/ (the MSI: tools/check-msi.sh).
 # Each package carries the documentation as the source tree has it: README.md and ARCHITECTURE.md with doc/ beside them.
@@ -78,6 +79,8 @@ run_driver() {
 check_pair() {
   local name=$1 root=$2 printer_root=$3 prefix=$4
   [ -x "$root/bin/fiscal-driver" ] && [ -x "$root/bin/fiscal-printer" ] || fail "$name: no bin/fiscal-driver or bin/fiscal-printer"
+  grep -qx 'd /run/lock/fiscal-driver 1777 root root -' "$root/lib/tmpfiles.d/fiscal-driver.conf" 2>/dev/null ||
+    fail "$name: no tmpfiles.d entry for the folder of the printers' turns"
   local document
   for document in "${documents[@]}"; do
     [ -f "$root/share/doc/fiscal-driver/$document" ] || fail "$name: no $document in the driver package"
@@ -144,6 +147,10 @@ for deb in "${driver_deb[0]}" "${printer_deb[0]}"; do
   done
   control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t)
   if grep -qx './triggers' <<<"$control"; then fail "$deb: runs a trigger (ldconfig)"; fi
+  if [ "$deb" = "${driver_deb[0]}" ]; then
+    dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./postinst | grep -q 'systemd-tmpfiles --create fiscal-driver.conf' ||
+      fail "$deb: its postinst does not make the folder of the printers' turns"
+  fi
   echo "== lintian ${deb##*/}"
   code=0
   findings=$(lintian --fail-on error "$deb") || code=$?

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <string_view>
 
 #include "util/translation.h"
 
@@ -40,10 +42,16 @@ std::string PersonsProblem(const std::string& message) {
       {"The following argument was not expected: {0}", [] { return Tr("this argument was not expected: {0}"); }},
       {"The following arguments were not expected: {0}", [] { return Tr("these arguments were not expected: {0}"); }},
       {"A subcommand is required", [] { return Tr("a command is required"); }},
+      // An option group that takes exactly one of its options, before the rule of anything required.
+      {"Exactly 1 option from [{0}] is required and {1} were given",
+       [] { return Tr("exactly one of {0} is required, not {1}"); }},
+      {"Exactly 1 option from [{0}] is required", [] { return Tr("exactly one of {0} is required"); }},
       {"{0} is required", [] { return Tr("{0} is required"); }},
       {"{0} requires {1}", [] { return Tr("{0} goes only with {1}"); }},
       {"{0} excludes {1}", [] { return Tr("{0} and {1} do not go together"); }},
       {"Expected exactly {0} arguments to {1}, got {2}", [] { return Tr("{1} takes {0} values, not {2}"); }},
+      {"{0}: At least {1} required but received {2}", [] { return Tr("{0} takes at least {1} values, not {2}"); }},
+      {"{0}: {1} required {2} missing", [] { return Tr("{0} needs the value {2}"); }},
       {"The value {0} is not an allowed value for {1}", [] { return Tr("{0} is not a value {1} takes"); }},
       {"Could not convert: {0} = {1}", [] { return Tr("{0} cannot take {1}"); }},
       {"{0}: too many inputs for a flag", [] { return Tr("{0} takes no value"); }},
@@ -72,9 +80,31 @@ void NameGroups(CLI::App& app) {
   }
 }
 
+// CLI11's help with its own words of an option group in the person's language.
+class PersonsFormatter : public CLI::Formatter {
+ public:
+  std::string make_description(const CLI::App* app) const override {
+    std::string text = CLI::Formatter::make_description(app);
+    const std::string_view english = "[Exactly 1 of the following options is required]";
+    if (const std::size_t at = text.find(english); at != std::string::npos) {
+      text.replace(at, english.size(), Tr("[Exactly 1 of the following options is required]"));
+    }
+    return text;
+  }
+  std::string make_expanded(const CLI::App* group) const override {
+    std::string text = CLI::Formatter::make_expanded(group);
+    const std::string english = "[Option Group: " + group->get_group() + "]";
+    if (group->get_name().empty() && text.starts_with(english)) {
+      text.replace(0, english.size(), Format(Tr("[Option Group: {0}]"), {group->get_group()}));
+    }
+    return text;
+  }
+};
+
 }  // namespace
 
 void SetUpCliApp(CLI::App& app, const std::string& version) {
+  app.formatter(std::make_shared<PersonsFormatter>());
   app.allow_windows_style_options(false);
   app.set_help_flag("-h,--help", Tr("Print this help and exit"));
   app.set_version_flag("--version", app.get_name() + " " + version, Tr("Print the program's version and exit"));

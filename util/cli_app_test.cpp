@@ -93,3 +93,63 @@ TEST(CliApp, AWrongCommandLineAndTheHelpSpeakThePersonsLanguage) {
   EXPECT_EQ(Parse({"--nothing"}).errors,
             "tool: The following argument was not expected: --nothing\nRun with --help for more information.\n");
 }
+
+namespace {
+
+// A program "tool" with a group of options of which exactly one is given, and an option of two values.
+Outcome ParseGroup(const std::vector<std::string>& arguments) {
+  CLI::App app("Does things.", "tool");
+  SetUpCliApp(app, "1.2");
+  Outcome outcome;
+  bool first = false;
+  bool second = false;
+  auto* group = app.add_option_group("Kind", "one of");
+  group->add_flag("--first", first, "The first");
+  group->add_flag("--second", second, "The second");
+  group->require_option(1);
+  app.add_option("--pair", outcome.words, "Two words")->expected(2);
+  std::ostringstream out;
+  std::ostringstream errors;
+  outcome.exitCode = ParseCommandLine(app, arguments, {.exitCode = 3}, out, errors);
+  outcome.out = out.str();
+  outcome.errors = errors.str();
+  return outcome;
+}
+
+TEST(CliApp, AGroupOfOptionsAndOptionsWithValuesSpeakThePersonsLanguage) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string english;
+    std::string polish;
+  } cases[] = {
+      {{},
+       "Exactly 1 option from [--first,--second] is required",
+       "potrzebna jest dokładnie jedna z opcji --first,--second"},
+      {{"--first", "--second"},
+       "Exactly 1 option from [--first,--second] is required and 2 were given",
+       "potrzebna jest dokładnie jedna z opcji --first,--second, a podano 2"},
+      {{"--first", "--pair"}, "--pair: 1 required TEXT missing", "--pair wymaga wartości TEXT"},
+      {{"--first", "--pair", "a"},
+       "--pair: At least 2 required but received 1",
+       "--pair wymaga co najmniej 2 wartości, a podano 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.english);
+    EXPECT_EQ(ParseGroup(c.arguments).errors, "tool: " + c.english + "\nRun with --help for more information.\n");
+    SetLanguage(Language::Polish);
+    const Outcome polish = ParseGroup(c.arguments);
+    SetLanguage(Language::English);
+    EXPECT_EQ(polish.exitCode, 3);
+    EXPECT_EQ(polish.errors, "tool: " + c.polish + "\nUruchom z --help, aby dowiedzieć się więcej.\n");
+  }
+
+  const std::string groupHelp = "[Option Group: Kind]\n  one of \n  [Exactly 1 of the following options is required]\n";
+  EXPECT_THAT(ParseGroup({"--help"}).out, HasSubstr(groupHelp));
+  SetLanguage(Language::Polish);
+  const Outcome help = ParseGroup({"--help"});
+  SetLanguage(Language::English);
+  EXPECT_THAT(help.out,
+              HasSubstr("[Grupa opcji: Kind]\n  one of \n  [Wymagana jest dokładnie jedna z poniższych opcji]\n"));
+}
+
+}  // namespace

@@ -6,7 +6,7 @@ namespace {
 
 constexpr std::uint32_t kMagic = 0x950412de;
 constexpr std::uint32_t kSwappedMagic = 0xde120495;
-constexpr std::uint32_t kHeaderWords = 7;  // magic, revision, count, originals, translations, hash size, hash
+constexpr std::size_t kHeaderBytes = 28;  // magic, revision, count, originals, translations, hash size, hash
 
 std::uint32_t Swapped(std::uint32_t word) {
   return (word >> 24) | ((word >> 8) & 0xff00) | ((word << 8) & 0xff0000) | (word << 24);
@@ -15,7 +15,7 @@ std::uint32_t Swapped(std::uint32_t word) {
 }  // namespace
 
 MessageCatalog::MessageCatalog(std::string_view bytes) : bytes_(bytes) {
-  if (bytes_.size() < kHeaderWords * 4) return;
+  if (bytes_.size() < kHeaderBytes) return;
   const std::uint32_t magic = Word(0);
   if (magic != kMagic && magic != kSwappedMagic) return;
   swapped_ = magic == kSwappedMagic;

@@ -29,7 +29,7 @@ std::string Tr(const char* original) {
 
 std::string Say(Reader reader, const char* original) { return reader == Reader::Person ? Tr(original) : original; }
 
-std::string TrN(const char* singular, const char* plural, unsigned long n) {
+std::string TrN(const char* singular, const char* plural, unsigned long long n) {
   if (current == Language::Polish) {
     if (const auto translation = Polish().FindPlural(singular, plural, PolishPluralForm(n))) {
       return std::string(*translation);
@@ -38,10 +38,10 @@ std::string TrN(const char* singular, const char* plural, unsigned long n) {
   return n == 1 ? singular : plural;
 }
 
-unsigned PolishPluralForm(unsigned long n) {
+unsigned PolishPluralForm(unsigned long long n) {
   if (n == 1) return 0;
-  const unsigned long last = n % 10;
-  const unsigned long lastTwo = n % 100;
+  const unsigned long long last = n % 10;
+  const unsigned long long lastTwo = n % 100;
   return last >= 2 && last <= 4 && (lastTwo < 10 || lastTwo >= 20) ? 1 : 2;
 }
 

@@ -18,7 +18,7 @@ Language CurrentLanguage();
 // originals are string literals, which xgettext collects into po/fiscal-driver.pot.
 std::string Tr(const char* original);
 // The form for n: singular (n = 1) or plural in English; one of the catalog's three forms in Polish.
-std::string TrN(const char* singular, const char* plural, unsigned long n);
+std::string TrN(const char* singular, const char* plural, unsigned long long n);
 
 // Who reads a text that both may read: a person, in the current language, or a program, which always gets the
 // English original (a JSON "message", a log line).
@@ -30,6 +30,6 @@ std::string Say(Reader reader, const char* original);
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> arguments);
 
 // Which of Polish's three plural forms goes with n: 0 for 1, 1 for 2-4 (not 12-14) and 22-24 ..., 2 for the rest.
-unsigned PolishPluralForm(unsigned long n);
+unsigned PolishPluralForm(unsigned long long n);
 
 #endif  // UTIL_TRANSLATION_H

@@ -29,7 +29,7 @@ TEST(Format, NumberedPlaceholdersTakeTheirArgumentsAndAnythingElseStays) {
 
 TEST(PolishPluralForm, OneThenTwoToFourOutsideTheTeensThenTheRest) {
   const struct {
-    unsigned long n;
+    unsigned long long n;
     unsigned form;
   } cases[] = {{1, 0}, {2, 1}, {4, 1}, {22, 1}, {104, 1}, {0, 2}, {5, 2}, {11, 2}, {12, 2}, {14, 2}, {21, 2}, {112, 2}};
   for (const auto& c : cases) EXPECT_EQ(PolishPluralForm(c.n), c.form) << c.n;

@@ -9,7 +9,7 @@ void ReplaceStateFile(const std::filesystem::path& path, const std::string& cont
   const std::string name = path.filename().string();
   // The replacement is renamed over the name, which never follows a link; this keeps a link or a FIFO from
   // being looked into on the way.
-  if (const std::optional<std::string> problem = StateFileProblem(path)) throw FileError(name, name + ": " + *problem);
+  if (const std::optional<std::string> problem = StateFileProblem(path)) throw FileError(name, *problem);
   WriteWholeFile(path.string(), contents, name);
 }
 

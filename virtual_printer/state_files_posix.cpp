@@ -19,7 +19,7 @@ std::string ErrorText(int error) { return SystemErrorText(static_cast<unsigned l
 
 [[noreturn]] void Refuse(const std::filesystem::path& path, const std::string& reason) {
   const std::string name = path.filename().string();
-  throw FileError(name, name + ": " + reason);
+  throw FileError(name, reason);
 }
 
 // Opens the file without following a link and without waiting, as a regular file or not at all; kMissing when it

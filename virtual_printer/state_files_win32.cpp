@@ -13,7 +13,7 @@ namespace {
 
 [[noreturn]] void Refuse(const std::filesystem::path& path, const std::string& reason) {
   const std::string name = path.filename().string();
-  throw FileError(name, name + ": " + reason);
+  throw FileError(name, reason);
 }
 
 // Closes a handle on every way out.

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sstream>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 #include "platform/platform_error.h"
+#include "util/translation.h"
 #include "virtual_printer/state_files.h"
 #include "virtual_printer/tool/printer_report.h"
 #include "virtual_printer/tool/roll_text.h"
@@ -15,6 +18,33 @@ namespace virtual_printer {
 namespace {
 
 constexpr std::int32_t kBaudRate = 9600;  // any rate the model's port takes
+
+// A reason the state files give ("NAME: a symbolic link", see state_files.h) in the person's language; the
+// system's own words as they are.
+std::string PersonsReason(const std::string& reason) {
+  const size_t colon = reason.rfind(": ");
+  const std::string name = colon == std::string::npos ? "" : reason.substr(0, colon + 2);
+  const std::string_view words = std::string_view(reason).substr(name.size());
+  if (words == "a symbolic link") return name + Tr("a symbolic link");
+  if (words == "not a regular file") return name + Tr("not a regular file");
+  return reason;
+}
+
+// The text of a state folder that cannot be used, as PortMemory tells it ("cannot use the state folder F: ..."),
+// in the person's language; any other text as it is.
+std::string PersonsFolderProblem(const std::filesystem::path& folder, const std::string& problem) {
+  const std::string english = "cannot use the state folder " + folder.string() + ": ";
+  if (CurrentLanguage() == Language::English || !problem.starts_with(english)) return problem;
+  return Format(Tr("cannot use the state folder {0}: {1}"),
+                {folder.string(), PersonsReason(problem.substr(english.size()))});
+}
+
+// Seconds as a stream writes a double, as in "1.5" or "2".
+std::string SecondsText(double seconds) {
+  std::ostringstream text;
+  text << seconds;
+  return text.str();
+}
 
 }  // namespace
 
@@ -27,31 +57,46 @@ int PortCommands::Refuse(const std::string& reason) {
   return 1;
 }
 
+void PortCommands::Load(PortMemory& memory, VirtualPrinter& printer) {
+  std::ostringstream complaints;
+  memory.Load(printer, nullptr, complaints);
+  std::istringstream lines(complaints.str());
+  for (std::string line; std::getline(lines, line);) errors_ << PersonsFolderProblem(folder_, line) << '\n';
+}
+
 std::string PortCommands::ReadPortFile(const char* extension) const {
   return ReadStateFile(PortMemory(folder_, port_).File(extension)).value_or("");
 }
 
 int PortCommands::Looked(const std::function<int()>& work) {
-  if (const std::optional<std::string> problem = PortMemory(folder_, port_).Problem()) return Refuse(*problem);
+  if (const std::optional<std::string> problem = PortMemory(folder_, port_).Problem()) {
+    return Refuse(PersonsFolderProblem(folder_, *problem));
+  }
   try {
     return work();
   } catch (const FileError& refused) {
-    return Refuse("cannot use the state folder " + folder_.string() + ": " + refused.what());
+    return Refuse(
+        Format(Tr("cannot use the state folder {0}: {1}"), {folder_.string(), PersonsReason(refused.what())}));
   }
 }
 
 int PortCommands::Locked(const std::function<int(PortMemory&)>& work) {
   PortMemory memory(folder_, port_);
-  if (!memory.Lock()) return Refuse(memory.Problem().value_or(port_ + " is in use by another program"));
+  if (!memory.Lock()) {
+    if (const std::optional<std::string> problem = memory.Problem()) {
+      return Refuse(PersonsFolderProblem(folder_, *problem));
+    }
+    return Refuse(Format(Tr("{0} is in use by another program"), {port_}));
+  }
   return work(memory);
 }
 
 int PortCommands::Change(const std::function<int(VirtualPrinter&)>& change) {
   return Locked([&](PortMemory& memory) {
     VirtualPrinter printer;
-    memory.Load(printer, nullptr, errors_);
+    Load(memory, printer);
     if (const int refused = change(printer); refused != 0) return refused;
-    if (!memory.Save(printer)) return Refuse("cannot save " + port_ + " in " + folder_.string());
+    if (!memory.Save(printer)) return Refuse(Format(Tr("cannot save {0} in {1}"), {port_, folder_.string()}));
     return 0;
   });
 }
@@ -61,7 +106,10 @@ int PortCommands::Status() {
     VirtualPrinter printer;
     // A folder that was never used holds the factory printer; loading would only create it.
     std::error_code ignored;
-    if (std::filesystem::is_directory(folder_, ignored)) PortMemory(folder_, port_).Load(printer, nullptr, errors_);
+    if (std::filesystem::is_directory(folder_, ignored)) {
+      PortMemory memory(folder_, port_);
+      Load(memory, printer);
+    }
     out_ << PrinterReport(port_, printer, ReadPortFile(".faults"));
     return 0;
   });
@@ -70,9 +118,9 @@ int PortCommands::Status() {
 int PortCommands::Reset() {
   return Locked([this](PortMemory& memory) {
     VirtualPrinter printer;
-    memory.Load(printer, nullptr, errors_);  // what Save compares with
+    Load(memory, printer);  // what Save compares with
     VirtualPrinter factory;
-    if (!memory.Save(factory)) return Refuse("cannot save " + port_ + " in " + folder_.string());
+    if (!memory.Save(factory)) return Refuse(Format(Tr("cannot save {0} in {1}"), {port_, folder_.string()}));
     return RemoveArmedFaults(memory);
   });
 }
@@ -107,7 +155,7 @@ int PortCommands::SetCancelWhenClosed(bool ok) {
 
 int PortCommands::OpenTransaction() {
   return Change([this](VirtualPrinter& printer) {
-    if (printer.ReceiptOpen()) return Refuse(port_ + ": a transaction is already open");
+    if (printer.ReceiptOpen()) return Refuse(Format(Tr("{0}: a transaction is already open"), {port_}));
     printer.OpenPort(port_.c_str(), kBaudRate);
     printer.BeginReceipt(0);
     printer.ClosePort();
@@ -117,7 +165,7 @@ int PortCommands::OpenTransaction() {
 
 int PortCommands::CancelTransaction() {
   return Change([this](VirtualPrinter& printer) {
-    if (!printer.ReceiptOpen()) return Refuse(port_ + ": no transaction is open");
+    if (!printer.ReceiptOpen()) return Refuse(Format(Tr("{0}: no transaction is open"), {port_}));
     printer.OpenPort(port_.c_str(), kBaudRate);
     printer.CancelReceipt();  // printed as cancelled on the roll once Save has recorded it
     printer.ClosePort();
@@ -127,7 +175,9 @@ int PortCommands::CancelTransaction() {
 
 int PortCommands::ArmFault(const std::string& directive) {
   return Locked([&](PortMemory& memory) {
-    if (!memory.AddFaultsForNextRun(directive + "\n")) return Refuse("cannot write " + memory.File(".faults").string());
+    if (!memory.AddFaultsForNextRun(directive + "\n")) {
+      return Refuse(Format(Tr("cannot write {0}"), {memory.File(".faults").string()}));
+    }
     return 0;
   });
 }
@@ -135,7 +185,7 @@ int PortCommands::ArmFault(const std::string& directive) {
 int PortCommands::RemoveArmedFaults(const PortMemory& memory) {
   std::error_code error;
   std::filesystem::remove(memory.File(".faults"), error);
-  if (error) return Refuse("cannot remove " + memory.File(".faults").string() + ": " + error.message());
+  if (error) return Refuse(Format(Tr("cannot remove {0}: {1}"), {memory.File(".faults").string(), error.message()}));
   return 0;
 }
 
@@ -156,7 +206,8 @@ int PortCommands::ClearRoll() {
     try {
       ReplaceStateFile(memory.File(".roll"), "");
     } catch (const FileError& refused) {
-      return Refuse("cannot empty " + memory.File(".roll").string() + ": " + refused.what());
+      return Refuse(
+          Format(Tr("cannot empty {0}: {1}"), {memory.File(".roll").string(), PersonsReason(refused.what())}));
     }
     return 0;
   });
@@ -165,14 +216,17 @@ int PortCommands::ClearRoll() {
 int PortCommands::Hold(std::optional<double> seconds) {
   return Locked([&](PortMemory&) {
     if (seconds) {
-      out_ << port_ << " is held for " << *seconds << " s: a driver started meanwhile finds it busy" << std::endl;
+      out_ << Format(Tr("{0} is held for {1} s: a driver started meanwhile finds it busy"),
+                     {port_, SecondsText(*seconds)})
+           << std::endl;
       std::this_thread::sleep_for(std::chrono::duration<double>(*seconds));
     } else {
-      out_ << port_ << " is held: a driver started meanwhile finds it busy; press Enter to let it go" << std::endl;
+      out_ << Format(Tr("{0} is held: a driver started meanwhile finds it busy; press Enter to let it go"), {port_})
+           << std::endl;
       std::string line;
       std::getline(input_, line);
     }
-    out_ << port_ << " is free again\n";
+    out_ << Format(Tr("{0} is free again"), {port_}) << '\n';
     return 0;
   });
 }

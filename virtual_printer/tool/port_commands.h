@@ -62,6 +62,8 @@ class PortCommands {
   int Looked(const std::function<int()>& work);
   // Loads the port's printer under its lock, lets change alter it (or refuse) and saves it.
   int Change(const std::function<int(VirtualPrinter&)>& change);
+  // Restores the port's printer; what went wrong goes to errors, in the person's language where it can.
+  void Load(PortMemory& memory, VirtualPrinter& printer);
   int RemoveArmedFaults(const PortMemory& memory);
   int Refuse(const std::string& reason);
   std::string ReadPortFile(const char* extension) const;

@@ -14,6 +14,7 @@
 #include "fiscal_version.h"
 #include "util/cli_app.h"
 #include "util/rate_setting.h"
+#include "util/translation.h"
 #include "virtual_printer/fault_plan.h"
 #include "virtual_printer/port_memory.h"
 #include "virtual_printer/tool/port_commands.h"
@@ -51,11 +52,10 @@ struct Arguments {
   CLI::Option* secondsGiven = nullptr;
 };
 
-// A validator that names the value it refuses and what it should have been.
-CLI::Validator Checked(const std::function<bool(const std::string&)>& valid, const std::string& what) {
-  return {
-      [valid, what](const std::string& text) { return valid(text) ? std::string() : "'" + text + "' is not " + what; },
-      ""};
+// A validator that names the value it refuses: refusal is a sentence of the person's language with {0} for the value.
+CLI::Validator Checked(const std::function<bool(const std::string&)>& valid, const std::string& refusal) {
+  return {[valid, refusal](const std::string& text) { return valid(text) ? std::string() : Format(refusal, {text}); },
+          ""};
 }
 
 bool AllDigits(std::string_view text) {
@@ -86,8 +86,8 @@ bool IsSeconds(const std::string& text) {
 }
 
 // A command of the tool, listed under "Commands" in the help.
-CLI::App* AddCommand(CLI::App& app, const char* name, const char* description) {
-  return app.add_subcommand(name, description)->group("Commands");
+CLI::App* AddCommand(CLI::App& app, const char* name, const std::string& description) {
+  return app.add_subcommand(name, description)->group(Tr("Commands"));
 }
 
 // Makes command the one to carry out when the subcommand is given.
@@ -96,27 +96,33 @@ void When(CLI::App* subcommand, Arguments& arguments, Command command) {
 }
 
 void AddLookingCommands(CLI::App& app, Arguments& arguments) {
-  When(AddCommand(app, "status", "Show the port's printer, rate table, fiscal sales and armed faults"), arguments,
+  When(AddCommand(app, "status", Tr("Show the port's printer, rate table, fiscal sales and armed faults")), arguments,
        [](virtual_printer::PortCommands& port) { return port.Status(); });
 
-  auto* roll = AddCommand(app, "roll", "Print the port's paper roll");
-  roll->add_flag("--last", arguments.lastReceiptOnly, "Only the last receipt");
+  auto* roll = AddCommand(app, "roll", Tr("Print the port's paper roll"));
+  roll->add_flag("--last", arguments.lastReceiptOnly, Tr("Only the last receipt"));
   When(roll, arguments,
        [&arguments](virtual_printer::PortCommands& port) { return port.ShowRoll(arguments.lastReceiptOnly); });
 
-  When(AddCommand(app, "clear-roll", "Empty the port's paper roll"), arguments,
+  When(AddCommand(app, "clear-roll", Tr("Empty the port's paper roll")), arguments,
        [](virtual_printer::PortCommands& port) { return port.ClearRoll(); });
 }
 
+// A validator of one of two words, which names the value it refuses and the two.
+CLI::Validator OneOf(const std::array<std::string, 2>& words) {
+  return {[words](const std::string& text) {
+            if (text == words[0] || text == words[1]) return std::string();
+            return Format(Tr("{0} not in {1}"), {text, "{" + words[0] + "," + words[1] + "}"});
+          },
+          ""};
+}
+
 // A command that takes one of two words; apply learns whether it was the first.
-void AddSwitch(CLI::App& app, Arguments& arguments, const char* name, const char* description,
+void AddSwitch(CLI::App& app, Arguments& arguments, const char* name, const std::string& description,
                const std::array<std::string, 2>& words,
                const std::function<int(virtual_printer::PortCommands&, bool)>& apply) {
   auto* command = AddCommand(app, name, description);
-  command->add_option("SETTING", arguments.word)
-      ->required()
-      ->check(CLI::IsMember({words[0], words[1]}).description(""))
-      ->type_name(words[0] + "|" + words[1]);
+  command->add_option("SETTING", arguments.word)->required()->check(OneOf(words))->type_name(words[0] + "|" + words[1]);
   When(command, arguments, [&arguments, words, apply](virtual_printer::PortCommands& port) {
     return apply(port, arguments.word == words[0]);
   });
@@ -125,7 +131,9 @@ void AddSwitch(CLI::App& app, Arguments& arguments, const char* name, const char
 CLI::Validator RateText() {
   return {[](std::string& text) {
             const std::optional<std::string> setting = RateSetting(text);
-            if (!setting) return "'" + text + "' is neither **.** nor a rate from 00.00 to 100.00 with two decimals";
+            if (!setting) {
+              return Format(Tr("'{0}' is neither **.** nor a rate from 00.00 to 100.00 with two decimals"), {text});
+            }
             text = *setting;
             return std::string();
           },
@@ -133,11 +141,13 @@ CLI::Validator RateText() {
 }
 
 void AddPrinterCommands(CLI::App& app, Arguments& arguments) {
-  When(AddCommand(app, "reset", "Put the factory printer on the port (the roll stays; armed faults are dropped)"),
+  When(AddCommand(app, "reset", Tr("Put the factory printer on the port (the roll stays; armed faults are dropped)")),
        arguments, [](virtual_printer::PortCommands& port) { return port.Reset(); });
 
-  auto* rates = AddCommand(app, "rates", "Set the rate table A..G");
-  rates->add_option("RATE", arguments.rates, "Slots A to G: each **.** (not defined) or 00.00 to 100.00 (tax-exempt)")
+  auto* rates = AddCommand(app, "rates", Tr("Set the rate table A..G"));
+  rates
+      ->add_option("RATE", arguments.rates,
+                   Tr("Slots A to G: each **.** (not defined) or 00.00 to 100.00 (tax-exempt)"))
       ->required()
       ->expected(7)
       ->transform(RateText())
@@ -148,22 +158,22 @@ void AddPrinterCommands(CLI::App& app, Arguments& arguments) {
     return port.SetRates(table);
   });
 
-  AddSwitch(app, arguments, "online", "Put the printer on-line or off-line", {"on", "off"},
+  AddSwitch(app, arguments, "online", Tr("Put the printer on-line or off-line"), {"on", "off"},
             [](virtual_printer::PortCommands& port, bool on) { return port.SetStatusByte(0, on); });
-  AddSwitch(app, arguments, "paper", "Put paper in (on) or run out of paper (off)", {"on", "off"},
+  AddSwitch(app, arguments, "paper", Tr("Put paper in (on) or run out of paper (off)"), {"on", "off"},
             [](virtual_printer::PortCommands& port, bool in) { return port.SetStatusByte(1, !in); });
-  AddSwitch(app, arguments, "mechanism", "Mend or break the printing mechanism", {"ok", "fault"},
+  AddSwitch(app, arguments, "mechanism", Tr("Mend or break the printing mechanism"), {"ok", "fault"},
             [](virtual_printer::PortCommands& port, bool ok) { return port.SetStatusByte(2, !ok); });
-  AddSwitch(app, arguments, "wire-time", "Let each library command take as long as its frame at 9600 baud",
+  AddSwitch(app, arguments, "wire-time", Tr("Let each library command take as long as its frame at 9600 baud"),
             {"on", "off"}, [](virtual_printer::PortCommands& port, bool on) { return port.SetWireTime(on); });
   AddSwitch(app, arguments, "cancel-when-closed",
-            "Answer a cancel with no receipt open 0, as some printer libraries do, or refuse it (error 29)",
+            Tr("Answer a cancel with no receipt open 0, as some printer libraries do, or refuse it (error 29)"),
             {"ok", "refuse"},
             [](virtual_printer::PortCommands& port, bool ok) { return port.SetCancelWhenClosed(ok); });
 
-  When(AddCommand(app, "open", "Open a transaction, as a run that died leaves one"), arguments,
+  When(AddCommand(app, "open", Tr("Open a transaction, as a run that died leaves one")), arguments,
        [](virtual_printer::PortCommands& port) { return port.OpenTransaction(); });
-  When(AddCommand(app, "cancel", "Cancel the open transaction, as the printer's keypad does"), arguments,
+  When(AddCommand(app, "cancel", Tr("Cancel the open transaction, as the printer's keypad does")), arguments,
        [](virtual_printer::PortCommands& port) { return port.CancelTransaction(); });
 }
 
@@ -184,38 +194,40 @@ CLI::Validator EntryPointName() {
   std::string names;
   for (const std::string_view name : kLibraryEntryPoints) names += (names.empty() ? "" : " ") + std::string(name);
   return {[names](std::string& text) {
-            return virtual_printer::IsEntryPoint(text) ? std::string() : "'" + text + "' is not one of " + names;
+            return virtual_printer::IsEntryPoint(text) ? std::string()
+                                                       : Format(Tr("'{0}' is not one of {1}"), {text, names});
           },
           ""};
 }
 
 void AddFaultCommand(CLI::App& app, Arguments& arguments) {
   FaultArguments& fault = arguments.fault;
-  auto* command = AddCommand(app, "fault", "Arm a fault for the next run on the port, or drop the armed ones");
-  auto* entry = command->add_option("ENTRY", fault.entry, "The library entry point, e.g. LBTRSLN")
+  auto* command = AddCommand(app, "fault", Tr("Arm a fault for the next run on the port, or drop the armed ones"));
+  auto* entry = command->add_option("ENTRY", fault.entry, Tr("The library entry point, e.g. LBTRSLN"))
                     ->check(EntryPointName())
                     ->type_name("");
-  auto* call = command->add_option("--call", fault.call, "Its call number within the run; 0: every call")
-                   ->check(Checked(IsCallNumber, "a call number (0 for every call)"))
+  auto* call = command->add_option("--call", fault.call, Tr("Its call number within the run; 0: every call"))
+                   ->check(Checked(IsCallNumber, Tr("'{0}' is not a call number (0 for every call)")))
                    ->type_name("K")
                    ->capture_default_str();
-  auto* kind = command->add_option_group("What happens", "exactly one of");
-  auto* result = kind->add_option("--result", fault.result, "The call fails with this library code")
-                     ->check(Checked(IsInteger, "a library code (a whole number)"))
+  auto* kind = command->add_option_group(Tr("What happens"), Tr("exactly one of"));
+  const std::string notACode = Tr("'{0}' is not a library code (a whole number)");
+  auto* result = kind->add_option("--result", fault.result, Tr("The call fails with this library code"))
+                     ->check(Checked(IsInteger, notACode))
                      ->type_name("CODE");
-  fault.rejectGiven = kind->add_option("--reject", fault.reject, "The printer rejects it with this error number")
-                          ->check(Checked(IsErrorNumber, "a printer error number from 1 to 255"))
+  fault.rejectGiven = kind->add_option("--reject", fault.reject, Tr("The printer rejects it with this error number"))
+                          ->check(Checked(IsErrorNumber, Tr("'{0}' is not a printer error number from 1 to 255")))
                           ->type_name("NUMBER");
-  auto* timeout = kind->add_flag("--timeout", fault.timeout, "The printer does not answer (code -20)");
-  auto* kill = kind->add_flag("--kill", fault.kill, "The process dies as the call comes in");
+  auto* timeout = kind->add_flag("--timeout", fault.timeout, Tr("The printer does not answer (code -20)"));
+  auto* kill = kind->add_flag("--kill", fault.kill, Tr("The process dies as the call comes in"));
   fault.lostGiven = kind->add_option("--lost", fault.lost,
-                                     "The printer carries the command out, but its answer is lost: the call fails "
-                                     "with this library code")
+                                     Tr("The printer carries the command out, but its answer is lost: the call "
+                                        "fails with this library code"))
                         ->expected(0, 1)
-                        ->check(Checked(IsInteger, "a library code (a whole number)"))
+                        ->check(Checked(IsInteger, notACode))
                         ->type_name("[CODE]")
                         ->capture_default_str();
-  auto* clear = kind->add_flag("--clear", fault.clear, "Drop the faults armed for the next run");
+  auto* clear = kind->add_flag("--clear", fault.clear, Tr("Drop the faults armed for the next run"));
   kind->require_option(1);
   for (CLI::Option* option : {result, fault.rejectGiven, timeout, kill, fault.lostGiven}) option->needs(entry);
   clear->excludes(entry)->excludes(call);
@@ -225,10 +237,10 @@ void AddFaultCommand(CLI::App& app, Arguments& arguments) {
 }
 
 void AddHoldCommand(CLI::App& app, Arguments& arguments) {
-  auto* command = AddCommand(app, "hold", "Hold the port, so that a driver started meanwhile finds it busy");
+  auto* command = AddCommand(app, "hold", Tr("Hold the port, so that a driver started meanwhile finds it busy"));
   arguments.secondsGiven =
-      command->add_option("--seconds", arguments.seconds, "How long; else until Enter or end of input")
-          ->check(Checked(IsSeconds, "a number of seconds below 1000000"))
+      command->add_option("--seconds", arguments.seconds, Tr("How long; else until Enter or end of input"))
+          ->check(Checked(IsSeconds, Tr("'{0}' is not a number of seconds below 1000000")))
           ->type_name("S");
   When(command, arguments, [&arguments](virtual_printer::PortCommands& port) {
     return port.Hold(arguments.secondsGiven->count() > 0 ? std::optional(arguments.seconds) : std::nullopt);
@@ -238,33 +250,33 @@ void AddHoldCommand(CLI::App& app, Arguments& arguments) {
 CLI::Validator PortNumber() {
   return Checked(
       [](const std::string& text) { return virtual_printer::CheckedPortName(("COM" + text).c_str()).has_value(); },
-      "a port number from 1 to 256");
+      Tr("'{0}' is not a port number from 1 to 256"));
 }
 
-// The problem a parse error names; a word where a command belongs is an unknown command.
+// The problem a parse error names, in the person's language; a word where a command belongs is an unknown command.
 std::string Problem(const CLI::App& app, const CLI::ParseError& error) {
-  if (!app.get_subcommands().empty()) return error.what();
+  if (!app.get_subcommands().empty()) return PersonsCliProblem(error);
   const std::vector<std::string> unparsed = app.remaining();
   const auto word =
       std::find_if(unparsed.begin(), unparsed.end(), [](const std::string& text) { return !text.starts_with('-'); });
-  if (word != unparsed.end()) return "unknown command '" + *word + "'";
-  return unparsed.empty() ? "a command is missing" : error.what();
+  if (word != unparsed.end()) return Format(Tr("unknown command '{0}'"), {*word});
+  return unparsed.empty() ? Tr("a command is missing") : PersonsCliProblem(error);
 }
 
 int Run(const std::vector<std::string>& commandLine, const std::filesystem::path& stateFolder, std::istream& input,
         std::ostream& out, std::ostream& errors) {
-  CLI::App app("Looks at and changes the virtual printer that the bundled printer library remembers per port.",
+  CLI::App app(Tr("Looks at and changes the virtual printer that the bundled printer library remembers per port."),
                "virtual-printer");
   SetUpCliApp(app, FISCAL_VERSION);
   app.require_subcommand(1);
   app.fallthrough();  // --port may also follow the command
   Arguments arguments;
-  app.add_option("--port", arguments.port, "The printer on port COM<N>")
+  app.add_option("--port", arguments.port, Tr("The printer on port COM<N>"))
       ->check(PortNumber())
       ->type_name("N")
       ->capture_default_str();
-  app.get_formatter()->label("SUBCOMMAND", "COMMAND");
-  app.footer("State folder: " + stateFolder.string());
+  app.get_formatter()->label("SUBCOMMAND", Tr("COMMAND"));
+  app.footer(Format(Tr("State folder: {0}"), {stateFolder.string()}));
   AddLookingCommands(app, arguments);
   AddPrinterCommands(app, arguments);
   AddFaultCommand(app, arguments);
@@ -277,7 +289,7 @@ int Run(const std::vector<std::string>& commandLine, const std::filesystem::path
   const std::optional<std::string> port =
       virtual_printer::CheckedPortName(("COM" + std::to_string(arguments.port)).c_str());
   if (!port) {
-    WriteWrongUse(app, "--port: no such port", errors);
+    WriteWrongUse(app, Tr("--port: no such port"), errors);
     return kArgumentError;
   }
   virtual_printer::PortCommands commands(stateFolder, *port, input, out, errors);
@@ -298,7 +310,7 @@ int RunTool(const std::vector<std::string>& arguments, const std::filesystem::pa
   } catch (const std::exception& error) {
     errors << "virtual-printer: " << error.what() << '\n';
   } catch (...) {
-    errors << "virtual-printer: unexpected failure\n";
+    errors << "virtual-printer: " << Tr("unexpected failure") << '\n';
   }
   return kRefused;
 }

@@ -14,6 +14,7 @@
 #include "command/thermal_service_library.h"
 #include "tests/printer_records.h"
 #include "tests/test_support.h"
+#include "util/translation.h"
 #include "virtual_printer/fault_plan.h"
 #include "virtual_printer/paper_roll.h"
 #include "virtual_printer/port_memory.h"
@@ -488,6 +489,121 @@ TEST_F(VirtualPrinterToolTest, HoldKeepsThePortBusyUntilInputEnds) {
   EXPECT_THAT(outcome.out, HasSubstr("COM1 is held"));
   EXPECT_THAT(outcome.out, EndsWith("COM1 is free again\n"));
   EXPECT_TRUE(virtual_printer::PortMemory(Folder(), "COM1").Lock());
+}
+
+// The tool as a person reads it in Polish; English again after each test.
+class PolishVirtualPrinterToolTest : public VirtualPrinterToolTest {
+ protected:
+  PolishVirtualPrinterToolTest() { SetLanguage(Language::Polish); }
+  ~PolishVirtualPrinterToolTest() override { SetLanguage(Language::English); }
+};
+
+TEST_F(PolishVirtualPrinterToolTest, StatusSpeaksPolishWithItsColumnsInLineAndItsCountsInTheirForms) {
+  Do("paper off");
+  AsLibrary([](virtual_printer::VirtualPrinter& p) {
+    ASSERT_EQ(p.BeginReceipt(0), virtual_printer::kOk);
+    Sell(p, 1, "Bread", "4.50");
+    Register(p, "4.50");
+    ASSERT_EQ(p.BeginReceipt(0), virtual_printer::kOk);
+    Sell(p, 1, "Milk", "3.20");
+    Sell(p, 2, "Eggs", "1.00");
+  });
+  Do("fault LBTRSLN --call 2 --reject 18");
+
+  const Outcome outcome = Run("status");
+
+  EXPECT_EQ(outcome.code, 0);
+  EXPECT_THAT(outcome.errors, IsEmpty());
+  // The labels' column and the rates' column are counted in letters, not bytes.
+  EXPECT_EQ(outcome.out,
+            "COM1: drukarka wirtualna\n"
+            "  drukarka          on-line, brak papieru, mechanizm sprawny\n"
+            "  transakcja        otwarta, 2 pozycje\n"
+            "  następny paragon  2\n"
+            "  paragony          1 zarejestrowany, 0 anulowanych\n"
+            "  ostatni błąd      0\n"
+            "  czas transmisji   off\n"
+            "  anulowanie        bez otwartego paragonu odrzucane (błąd 29)\n"
+            "  stawki VAT i sprzedaż fiskalna\n"
+            "    A  23.00                           4.50\n"
+            "    B  08.00                           0.00\n"
+            "    C  05.00                           0.00\n"
+            "    D  00.00                           0.00\n"
+            "    E  **.** niezdefiniowana           0.00\n"
+            "    F  **.** niezdefiniowana           0.00\n"
+            "    G  100.00 zwolniona                0.00\n"
+            "       suma                            4.50\n"
+            "  awarie            zaplanowane na następne uruchomienie:\n"
+            "    fail LBTRSLN 2 -25 18\n");
+
+  Do("cancel");
+  Do("fault --clear");
+  const std::string afterCancel = Run("status").out;
+  EXPECT_THAT(afterCancel, HasSubstr("  transakcja        żadna nie jest otwarta\n"));
+  EXPECT_THAT(afterCancel, HasSubstr("  paragony          1 zarejestrowany, 1 anulowany\n"));
+  EXPECT_THAT(afterCancel, HasSubstr("  awarie            brak zaplanowanych na następne uruchomienie\n"));
+}
+
+TEST_F(PolishVirtualPrinterToolTest, RefusalsWrongCommandLinesAndHelpSpeakPolish) {
+  const std::string runHelp = "Uruchom z --help, aby dowiedzieć się więcej.\n";
+  const struct {
+    const char* commandLine;
+    int code;
+    std::string out;
+    std::string errors;
+  } cases[] = {
+      {"cancel", 1, "", "virtual-printer: COM1: żadna transakcja nie jest otwarta\n"},
+      {"hold --seconds 0", 0,
+       "COM1 jest zablokowany na 0 s: sterownik uruchomiony w tym czasie zastanie port zajęty\nCOM1 jest znowu wolny\n",
+       ""},
+      {"", 2, "", "virtual-printer: brak polecenia\n" + runHelp},
+      {"frobnicate", 2, "", "virtual-printer: nieznane polecenie 'frobnicate'\n" + runHelp},
+      {"--port 0 status", 2, "", "virtual-printer: --port: '0' nie jest numerem portu od 1 do 256\n" + runHelp},
+      {"status extra", 2, "", "virtual-printer: ten argument nie był oczekiwany: extra\n" + runHelp},
+      {"online maybe", 2, "", "virtual-printer: SETTING: maybe nie jest jedną z wartości {on,off}\n" + runHelp},
+      {"rates 22.00 07.00", 2, "", "virtual-printer: RATE wymaga co najmniej 7 wartości, a podano 2\n" + runHelp},
+      {"fault LBTRSLN", 2, "",
+       "virtual-printer: potrzebna jest dokładnie jedna z opcji --result,--reject,--timeout,--kill,--lost,--clear\n" +
+           runHelp},
+      {"fault LBTRSLN --kill --timeout", 2, "",
+       "virtual-printer: potrzebna jest dokładnie jedna z opcji --result,--reject,--timeout,--kill,--lost,--clear, a "
+       "podano 2\n" +
+           runHelp},
+      {"fault LBTRSLN --reject 0", 2, "",
+       "virtual-printer: --reject: '0' nie jest numerem błędu drukarki od 1 do 255\n" + runHelp},
+      {"hold --seconds", 2, "", "virtual-printer: --seconds wymaga wartości S\n" + runHelp},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.commandLine);
+    const Outcome outcome = Run(c.commandLine);
+    EXPECT_EQ(outcome.code, c.code);
+    EXPECT_EQ(outcome.out, c.out);
+    EXPECT_EQ(outcome.errors, c.errors);
+  }
+
+  const std::string help = Run("--help").out;
+  EXPECT_THAT(help, StartsWith("Pokazuje i zmienia drukarkę wirtualną"));
+  EXPECT_THAT(help, HasSubstr("Użycie: virtual-printer [OPCJE] POLECENIE\n"));
+  EXPECT_THAT(help, HasSubstr("\nPolecenia:\n  status "));
+  EXPECT_THAT(help, HasSubstr("Katalog stanu: " + Folder().string() + "\n"));
+  const std::string faultHelp = Run("fault --help").out;
+  EXPECT_THAT(faultHelp, HasSubstr("[Grupa opcji: Co się dzieje]\n  dokładnie jedna z opcji \n"
+                                   "  [Wymagana jest dokładnie jedna z poniższych opcji]\n"));
+  EXPECT_THAT(faultHelp, HasSubstr("Drukarka nie odpowiada (kod -20)"));
+}
+
+TEST_F(PolishVirtualPrinterToolTest, APortInUseAndAFolderThatCannotBeUsedAreRefusedInPolish) {
+  virtual_printer::PortMemory driver(Folder(), "COM1");
+  ASSERT_TRUE(driver.Lock());
+  EXPECT_EQ(Run("open").errors, "virtual-printer: COM1 jest zajęty przez inny program\n");
+
+  const std::filesystem::path notAFolder = File("plain-file");
+  WriteBytes(notAFolder.string(), "");
+  std::ostringstream out;
+  std::ostringstream errors;
+  std::istringstream noInput;
+  EXPECT_EQ(RunTool({"online", "off"}, notAFolder, noInput, out, errors), 1);
+  EXPECT_THAT(errors.str(), StartsWith("virtual-printer: nie można użyć katalogu stanu " + notAFolder.string() + ": "));
 }
 
 TEST_F(VirtualPrinterToolTest, HoldEndsAtALineOfInput) {
