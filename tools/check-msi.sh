@@ -7,13 +7,16 @@
 # expected list and nothing more, 32-bit programs.
 # Under Wine's WoW64 mode, in a prefix of its own made anew (where the kernel runs 32-bit code, as
 # tools/kernel-runs-32bit.c tells; elsewhere it says so in one line and stops there): a task without its till is
-# refused; an older version (the same MSI built as the version below) installed with the task and the virtual printer;
-# this version over it into another folder, leaving one product and the task made anew with the settings remembered;
-# the installed programs run, and the sample job file prints on the virtual printer in a till's working directory; the
-# task's command writes the textfile and succeeds while the printer is not ready; the removal leaves the working
-# directory and the lock files alone, deletes the task and the install folder; a removal with no lock file left
-# removes the lock folders too. Wine's schtasks.exe makes no task from a command line: a recorder stands in for it in
-# the prefix and keeps every command line the installer gave it.
+# refused; an older version (the same MSI built with a lower version) installed with the task and the virtual printer;
+# this version over it into another folder, leaving one product, the features and the task made anew with the
+# settings remembered; the installed programs run, and the sample job file prints on the virtual printer in a till's
+# working directory with the virtual printer's folder on PATH, and not without it; the task's command writes the
+# textfile and succeeds while the printer is not ready, and fails when the file cannot be written; a DLL beside the
+# programs is found there; the removal leaves the working directory, the lock files and that DLL alone, deletes the
+# task and the rest of the install folder; the virtual printer installed beside the programs (VIRTUALPRINTERDIR)
+# prints without PATH; a default install has the documents, no virtual printer and no task, and its removal with no
+# lock file left removes the lock folders too. Wine's schtasks.exe makes no task from a command line: a recorder
+# stands in for it in the prefix and keeps every command line the installer gave it.
 #   tools/check-msi.sh BUILD_DIR
 # FISCAL_WINE_I386_DLLS: where Wine's i386 DLLs are (fetched there when missing; default BUILD_DIR/wine-i386).
 set -euo pipefail
