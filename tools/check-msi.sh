@@ -14,8 +14,8 @@
 # textfile and succeeds while the printer is not ready, and fails when the file cannot be written; a DLL beside the
 # programs is found there; the removal leaves the working directory, the lock files and that DLL alone, deletes the
 # task and the rest of the install folder; the virtual printer installed beside the programs (VIRTUALPRINTERDIR)
-# prints without PATH; a default install has the documents, no virtual printer and no task, and its removal with no
-# lock file left removes the lock folders too. Wine's schtasks.exe makes no task from a command line: a recorder
+# prints without PATH; a default install has the documents, no virtual printer and no task, takes the virtual printer
+# and drops it again (ADDLOCAL, REMOVE), and its removal with no lock file left removes the lock folders too. Wine's schtasks.exe makes no task from a command line: a recorder
 # stands in for it in the prefix and keeps every command line the installer gave it.
 #   tools/check-msi.sh BUILD_DIR
 # FISCAL_WINE_I386_DLLS: where Wine's i386 DLLs are (fetched there when missing; default BUILD_DIR/wine-i386).
@@ -360,10 +360,17 @@ code=$(msiexec /i 'C:\new.msi' /qn)
 [ -f "$drive/Program Files (x86)/fiscal-driver/doc/examples/PARAGON.INI" ] || fail "no documents by default"
 [ ! -e "$drive/Program Files (x86)/fiscal-driver/virtual-printer" ] || fail "the virtual printer was installed by default"
 [ -z "$(new_calls)" ] || fail "schtasks.exe was asked without the task"
+# An installed product takes a feature and drops it again.
+code=$(msiexec /i 'C:\new.msi' /qn ADDLOCAL=VirtualPrinter)
+[ "$code" = 0 ] && [ -f "$drive/Program Files (x86)/fiscal-driver/virtual-printer/ThermalServiceLibrary.dll" ] ||
+  fail "ADDLOCAL=VirtualPrinter on the installed product: exit $code"
+code=$(msiexec /i 'C:\new.msi' /qn REMOVE=VirtualPrinter)
+[ "$code" = 0 ] && [ ! -e "$drive/Program Files (x86)/fiscal-driver/virtual-printer" ] &&
+  [ -f "$drive/Program Files (x86)/fiscal-driver/fiscal-driver.exe" ] || fail "REMOVE=VirtualPrinter: exit $code"
 code=$(msiexec /x 'C:\new.msi' /qn)
 [ "$code" = 0 ] || fail "msiexec /x new.msi: exit $code"
 [ -z "$(new_calls)" ] || fail "schtasks.exe was asked to delete a task never made"
 [ ! -e "$drive/ProgramData/fiscal-driver" ] && [ ! -e "$drive/Program Files (x86)/fiscal-driver" ] ||
   fail "an empty lock folder or the install folder stayed"
-say "msiexec /i new.msi /qn: the programs and documents, no virtual printer, no task (schtasks.exe never asked); msiexec /x new.msi /qn with no lock file left: %ProgramData%\\fiscal-driver gone too"
+say "msiexec /i new.msi /qn: the programs and documents, no virtual printer, no task (schtasks.exe never asked); then ADDLOCAL=VirtualPrinter and REMOVE=VirtualPrinter on it; msiexec /x new.msi /qn with no lock file left: %ProgramData%\\fiscal-driver gone too"
 echo "$msi: as promised"
