@@ -266,7 +266,7 @@ expected_task=${expected_task//'C:\Program Files (x86)\fiscal-driver\'/'C:\Kasa\
 calls=$(new_calls)
 [ "$calls" = $'/Delete /F /TN "fiscal-printer textfile"\n'"$expected_task" ] ||
   fail "the upgrade asked schtasks.exe: '$calls', not to delete the old task and make '$expected_task'"
-say "msiexec /i new.msi /qn INSTALLDIR=C:\\Kasa\\ over it: exit 0; one product: $products; the old folder gone, the features migrated into C:\\Kasa; schtasks.exe /Delete (the old version's), then $(tail -1 <<<"$calls") (the settings remembered)"
+say "msiexec /i new.msi /qn INSTALLDIR=C:\\Kasa\\ over it: exit 0; one product: $products; the old folder gone, the features kept, in C:\\Kasa; schtasks.exe /Delete (the old version's), then $(tail -1 <<<"$calls") (the settings remembered)"
 
 # The installed programs run from their folder; the driver never finds the virtual printer by itself.
 said=$(wine 'C:\Kasa\fiscal-job-check.exe' --version)
