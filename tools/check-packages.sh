@@ -8,8 +8,8 @@
 # fiscal-job-check checks the sample. The driver package carries the tmpfiles.d entry of the folder where runs and
 # probes take turns (lib/tmpfiles.d/fiscal-driver.conf; its .deb's postinst makes the folder at once). Each .deb carries
 # the manual pages of its programs and passes lintian without errors and without a program lacking its manual page.
-# Windows: fiscal-driver.exe and fiscal-printer.exe at the top, the virtual printer's DLL and the tools only in
-# virtual-printer/.
+# Windows: fiscal-driver.exe, fiscal-printer.exe and the scheduled task's fiscal-printer-textfile.cmd at the top, the
+# virtual printer's DLL and the tools only in virtual-printer/ (the MSI: tools/check-msi.sh).
 # Each package carries the documentation as the source tree has it: README.md and ARCHITECTURE.md with doc/ beside them.
 #   tools/check-packages.sh BUILD_DIR
 set -euo pipefail
@@ -23,8 +23,8 @@ for document in "$(dirname "$0")"/../doc/*.md; do documents+=("doc/${document##*
 
 if [ ${#zips[@]} -gt 0 ]; then
   listing=$(unzip -Z1 "${zips[0]}" | sed 's|^[^/]*/||')
-  for program in fiscal-driver fiscal-printer; do
-    grep -qx "$program.exe" <<<"$listing" || { echo "${zips[0]}: no $program.exe at the top"; exit 1; }
+  for program in fiscal-driver.exe fiscal-printer.exe fiscal-printer-textfile.cmd; do
+    grep -qx "$program" <<<"$listing" || { echo "${zips[0]}: no $program at the top"; exit 1; }
   done
   grep -qx 'virtual-printer/ThermalServiceLibrary.dll' <<<"$listing" || { echo "${zips[0]}: no virtual printer"; exit 1; }
   for tool in virtual-printer fiscal-job-check; do
