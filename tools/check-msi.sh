@@ -222,7 +222,7 @@ cp "$msi" "$drive/new.msi"
 cp "$work/fiscal-driver-$older-windows-i686.msi" "$drive/old.msi"
 say "Wine: prefix $FISCAL_WOW64_PREFIX, an older MSI $older built by packaging/msi.cmake"
 
-code=$(msiexec /i 'C:\new.msi' /qn ADDLOCAL=Driver,MonitoringTask MONITOR_DIRECTORY='C:\till\COM1')
+code=$(msiexec /i 'C:\new.msi' /qn ADDLOCAL=Driver,MonitoringTask MONITOR_DIRECTORY='C:\till\kasa1')
 # Wine ends with the low 8 bits of a program's exit code: msiexec's 1603 (the install failed) is 67.
 [ "$code" = $((1603 & 255)) ] && [ -z "$(products)" ] && [ ! -e "$drive/Program Files (x86)/fiscal-driver" ] ||
   fail "a task without its till was not refused (exit $code, products: $(products))"
@@ -230,12 +230,12 @@ code=$(msiexec /i 'C:\new.msi' /qn ADDLOCAL=Driver,MonitoringTask MONITOR_DIRECT
 say "msiexec /i new.msi /qn ADDLOCAL=Driver,MonitoringTask without MONITOR_TILL: refused (exit 1603, 67 through Wine), nothing installed"
 
 # A till's working directory, with the run log switched on.
-till=$drive/till/COM1
+till=$drive/till/kasa1
 mkdir -p "$till/PARAGONY" "$drive/textfile"
 cp "$root/doc/examples/PARAGON.INI" "$till/"
 
 code=$(msiexec /i 'C:\old.msi' /qn VIRTUAL_PRINTER=1 MONITOR_TASK=1 MONITOR_TILL=K2 \
-  'MONITOR_DIRECTORY=C:\till\COM1' 'MONITOR_TEXTFILE_FOLDER=C:\textfile')
+  'MONITOR_DIRECTORY=C:\till\kasa1' 'MONITOR_TEXTFILE_FOLDER=C:\textfile')
 [ "$code" = 0 ] || fail "msiexec /i old.msi: exit $code: $(cat "$work/msiexec.out")"
 old_folder="$drive/Program Files (x86)/fiscal-driver"
 for file in fiscal-driver.exe fiscal-printer.exe fiscal-job-check.exe fiscal-printer-textfile.cmd \
@@ -244,12 +244,12 @@ for file in fiscal-driver.exe fiscal-printer.exe fiscal-job-check.exe fiscal-pri
 done
 [ ! -e "$old_folder/ThermalServiceLibrary.dll" ] || fail "a printer library beside the driver"
 [ -d "$drive/ProgramData/fiscal-driver/locks" ] || fail "no %ProgramData%\\fiscal-driver\\locks"
-expected_task='/Create /F /TN "fiscal-printer textfile" /SC MINUTE /MO 1 /RU SYSTEM /TR "\"C:\Program Files (x86)\fiscal-driver\fiscal-printer-textfile.cmd\" 1 \"K2\" \"C:\till\COM1\" \"C:\textfile\" "'
+expected_task='/Create /F /TN "fiscal-printer textfile" /SC MINUTE /MO 1 /RU SYSTEM /TR "\"C:\Program Files (x86)\fiscal-driver\fiscal-printer-textfile.cmd\" 1 \"K2\" \"C:\till\kasa1\" \"C:\textfile\" "'
 calls=$(new_calls)
 [ "$calls" = "$expected_task" ] || fail "msiexec /i old.msi asked schtasks.exe: '$calls', not '$expected_task'"
 products=$(products)
 [ "$(wc -l <<<"$products")" -eq 1 ] && [[ $products == *" fiscal-driver $older" ]] || fail "installed: $products"
-say "msiexec /i old.msi /qn VIRTUAL_PRINTER=1 MONITOR_TASK=1 MONITOR_TILL=K2 MONITOR_DIRECTORY=C:\\till\\COM1 MONITOR_TEXTFILE_FOLDER=C:\\textfile: exit 0; the programs and documents in C:\\Program Files (x86)\\fiscal-driver, the virtual printer in its virtual-printer folder, the lock folder; schtasks.exe $calls; installed: $products"
+say "msiexec /i old.msi /qn VIRTUAL_PRINTER=1 MONITOR_TASK=1 MONITOR_TILL=K2 MONITOR_DIRECTORY=C:\\till\\kasa1 MONITOR_TEXTFILE_FOLDER=C:\\textfile: exit 0; the programs and documents in C:\\Program Files (x86)\\fiscal-driver, the virtual printer in its virtual-printer folder, the lock folder; schtasks.exe $calls; installed: $products"
 
 code=$(msiexec /i 'C:\new.msi' /qn 'INSTALLDIR=C:\Kasa\')
 [ "$code" = 0 ] || fail "msiexec /i new.msi over old.msi: exit $code: $(cat "$work/msiexec.out")"
@@ -282,7 +282,7 @@ code=0
 status=$(tr -d '\r' <"$till/STATUS.INI")
 grep -qx 'ERROR=0' <<<"$status" && grep -qx 'STATE=PRINTED' <<<"$status" || fail "the sample was not printed: $status"
 [ -n "$(find "$till/PARAGONY" -name '*.log')" ] || fail "no run log in PARAGONY"
-say "the sample job file in C:\\till\\COM1: the driver alone does not start (exit $code); with C:\\Kasa\\virtual-printer on its PATH, STATUS.INI says $(grep -x -e 'ERROR=0' -e 'STATE=PRINTED' <<<"$status" | tr '\n' ' ')and PARAGONY holds its run log"
+say "the sample job file in C:\\till\\kasa1: the driver alone does not start (exit $code); with C:\\Kasa\\virtual-printer on its PATH, STATUS.INI says $(grep -x -e 'ERROR=0' -e 'STATE=PRINTED' <<<"$status" | tr '\n' ' ')and PARAGONY holds its run log"
 
 # The task's command as schtasks.exe was given it, run as Task Scheduler would, while the printer has no paper.
 task=$(sed -e 's/.* \/TR "//' -e 's/"$//' -e 's/\\"/"/g' <<<"$expected_task")
@@ -296,7 +296,7 @@ prom=$drive/textfile/fiscal-printer-K2.prom
   grep -qx 'fiscal_printer_receipt_state{port="COM1",till="K2",state="PRINTED"} 1' "$prom" ||
   fail "the task's command: exit $code, $(cat "$prom" 2>/dev/null || echo 'no textfile')"
 WINEPATH='C:\Kasa\virtual-printer' wine 'C:\Kasa\virtual-printer\virtual-printer.exe' paper on >/dev/null
-say "the task's command $task, with no paper in the printer (fiscal-printer exits 1): exit 0, C:\\textfile\\fiscal-printer-K2.prom written with the last receipt of C:\\till\\COM1 (PRINTED)"
+say "the task's command $task, with no paper in the printer (fiscal-printer exits 1): exit 0, C:\\textfile\\fiscal-printer-K2.prom written with the last receipt of C:\\till\\kasa1 (PRINTED)"
 # Folders given with a trailing backslash, which the command drops; a textfile folder that is not there.
 run_task() {
   printf '@"C:\\Kasa\\fiscal-printer-textfile.cmd" %s\r\n' "$1" >"$drive/task-by-hand.cmd"
@@ -306,10 +306,10 @@ run_task() {
   echo $code
 }
 rm -f "$prom"
-code=$(run_task '1 K2 "C:\till\COM1\" "C:\textfile\"')
+code=$(run_task '1 K2 "C:\till\kasa1\" "C:\textfile\"')
 [ "$code" = 0 ] && grep -qx 'fiscal_printer_receipt_state{port="COM1",till="K2",state="PRINTED"} 1' "$prom" ||
   fail "the task's command with folders ending in a backslash: exit $code, $(cat "$prom" 2>/dev/null || echo 'no textfile')"
-code=$(run_task '1 K2 C:\till\COM1 C:\nowhere')
+code=$(run_task '1 K2 C:\till\kasa1 C:\nowhere')
 [ "$code" = 3 ] || fail "the task's command with no textfile folder: exit $code, not 3"
 say "the task's command with folders ending in \\: exit 0, the file written; into a textfile folder that is not there: exit 3, a failure for Task Scheduler"
 
@@ -336,7 +336,7 @@ $(diff <(echo "$before") <(echo "$after") || true)"
 if wine 'C:\windows\syswow64\reg.exe' query 'HKLM\Software\fiscal-driver\Monitoring' | grep -q Till; then
   fail "the task's settings stayed in the registry"
 fi
-say "msiexec /x new.msi /qn: exit 0; of C:\\Kasa only the vendor's DLL left, nothing installed, the task deleted, its settings gone; C:\\till\\COM1 untouched ($(cd "$till" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ')); the lock folder kept with its files ($(tr '\n' ' ' <<<"$locks"))"
+say "msiexec /x new.msi /qn: exit 0; of C:\\Kasa only the vendor's DLL left, nothing installed, the task deleted, its settings gone; C:\\till\\kasa1 untouched ($(cd "$till" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ')); the lock folder kept with its files ($(tr '\n' ' ' <<<"$locks"))"
 
 # Rehearsing with the virtual printer beside the programs, as VIRTUALPRINTERDIR can have it.
 rm -rf "$kasa"
