@@ -6,8 +6,8 @@
 
 #include "printertool/tool_options.h"
 
-// Asks the printer and writes the answer to out, as text or as one JSON document; returns the exit code
-// (ready, not ready, or no printer).
-int ShowStatus(const PrinterToolOptions& options, std::ostream& out, std::ostream& errors);
+// Asks the printer with the options named on the command line and writes the answer to out, as text or as one JSON
+// document; returns the exit code (ready, not ready, or no printer).
+int ShowStatus(const PrinterToolOptions& named, std::ostream& out, std::ostream& errors);
 
 #endif  // PRINTERTOOL_STATUS_COMMAND_H
