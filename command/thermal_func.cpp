@@ -47,7 +47,9 @@ void MyLog(TextFile& file, const std::string& text) {
 void MyArchiveLog(TextFile& file, const std::string& identifier, const std::string& directory) {
   if (!LogEnabled) return;
   file.Close();
-  const std::string target = LocalPath(ArchivePath(directory, identifier));
+  // The identifier is Windows-1250 bytes of the job file: the archive is the file that the system's ANSI functions
+  // name by them, as it always was.
+  const std::string target = NativeFileName(LocalPath(ArchivePath(directory, identifier)));
   // The archive is never opened, only deleted and moved into place, so nothing standing there can hold the
   // run up. The move's result is not looked at: when it fails, drv.log simply stays in the working directory.
   if (FileExists(target) && !RemoveFile(target)) return;

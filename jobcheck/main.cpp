@@ -3,11 +3,12 @@
 #include <vector>
 
 #include "jobcheck/command_line.h"
+#include "platform/command_line.h"
 #include "platform/person_output.h"
 #include "platform/user_language.h"
 
 int main(int argc, char** argv) {
   SetLanguage(UserLanguage());
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::vector<std::string> arguments = ToolArguments(argc, argv);
   return RunJobCheck(arguments, PersonOut(), PersonErr());
 }

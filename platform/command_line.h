@@ -14,6 +14,13 @@ std::vector<std::string> SplitCommandLine(std::string_view line);
 // own command line split by SplitCommandLine on Windows.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
+// The arguments of a tool (fiscal-printer, fiscal-job-check, virtual-printer) after the program file, for paths and
+// texts: argv as it is on POSIX; on Windows the process's wide command line, split as the C runtime splits it
+// (CommandLineToArgvW) and converted to UTF-8, so that a folder such as "C:\Sklep Łódź\kasa 1" arrives whole
+// whether the host wrote it in its ANSI code page or in Unicode. The driver keeps ProgramArguments: its arguments go
+// to the printer library as the bytes they are.
+std::vector<std::string> ToolArguments(int argc, char** argv);
+
 // Remembers the command line that the process was started with; argument 0 is the program file.
 void SetCommandLine(std::vector<std::string> arguments);
 

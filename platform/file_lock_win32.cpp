@@ -7,6 +7,7 @@
 #include "platform/file_lock.h"
 #include "platform/file_system.h"
 #include "platform/platform_error.h"
+#include "platform/wide_text_win32.h"
 
 ExclusiveFileLock::ExclusiveFileLock(const std::string& path) {
   const auto slash = path.find_last_of("\\/");
@@ -15,8 +16,9 @@ ExclusiveFileLock::ExclusiveFileLock(const std::string& path) {
   // Read access is all a lock needs, and others may open the file to read or write it meanwhile (a virus scanner, a
   // backup), never to delete or rename it while a run holds it. A reparse point is opened itself, not followed, and
   // refused below.
-  const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const HANDLE file =
+      ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_SHARING_VIOLATION) {

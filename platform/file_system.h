@@ -1,4 +1,6 @@
-// File functions of the platform that the run needs, on paths relative to the working directory.
+// File functions of the platform that the run needs, on paths relative to the working directory. A path is UTF-8 on
+// Windows (the functions call the system's wide functions, so that any name works whatever the ANSI code page) and
+// the bytes as they are on POSIX; NativeFileName makes one of a name in the ANSI code page.
 #ifndef PLATFORM_FILE_SYSTEM_H
 #define PLATFORM_FILE_SYSTEM_H
 
@@ -55,5 +57,13 @@ void WriteWholeFile(const std::string& path, const std::string& contents, const 
 
 // The platform's path of a file of the working directory given as ".\NAME" (backslashes become separators).
 std::string LocalPath(const std::string& windowsPath);
+
+// The path, as these functions take it, of a name in the bytes of the system's ANSI code page (Windows-1250 on a
+// Polish Windows), so that it names the file that the system's ANSI functions (MoveFileA …) name: converted from that
+// code page to UTF-8 on Windows; the bytes as they are on POSIX.
+std::string NativeFileName(const std::string& ansiBytes);
+
+// Makes the directory the process's working directory. Throws FileError (FileAction::Enter) naming it when it cannot.
+void SetWorkingDirectory(const std::string& path);
 
 #endif  // PLATFORM_FILE_SYSTEM_H

@@ -153,3 +153,11 @@ std::string LocalPath(const std::string& windowsPath) {
   std::replace(path.begin(), path.end(), '\\', '/');
   return path;
 }
+
+std::string NativeFileName(const std::string& ansiBytes) { return ansiBytes; }
+
+void SetWorkingDirectory(const std::string& path) {
+  if (::chdir(path.c_str()) != 0) {
+    throw FileError(path, FileAction::Enter, FileReason::SystemError, static_cast<unsigned long>(errno));
+  }
+}

@@ -10,6 +10,7 @@
 #include "platform/error_text.h"
 #include "platform/file_system.h"
 #include "platform/platform_error.h"
+#include "platform/wide_text_win32.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void CheckWritableInPlace(const std::string& path, const std::string& displayNam
   if (IsLink(path)) throw FileError(displayName, FileAction::Write, FileReason::SymbolicLink);
   if (FileExists(path) && !IsRegularFile(path)) ThrowNotRegular(displayName);
   for (int attempt = 1;; ++attempt) {
-    const Handle current(::CreateFileA(path.c_str(), GENERIC_WRITE,
+    const Handle current(::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (current.Valid()) {
@@ -72,8 +73,8 @@ void CheckWritableInPlace(const std::string& path, const std::string& displayNam
 }
 
 // Writes and flushes a new file; false on failure, with the platform's error left to read.
-bool WriteFlushed(const std::string& path, const std::string& contents) {
-  Handle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+bool WriteFlushed(const std::wstring& path, const std::string& contents) {
+  Handle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.Valid()) return false;
   size_t done = 0;
   while (done < contents.size()) {
@@ -85,35 +86,39 @@ bool WriteFlushed(const std::string& path, const std::string& contents) {
   return ::FlushFileBuffers(file.Get()) && file.Close();
 }
 
+DWORD AttributesOf(const std::string& path) { return ::GetFileAttributesW(WideFromUtf8(path).c_str()); }
+
 }  // namespace
 
 bool DirectoryExists(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  const DWORD attributes = AttributesOf(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool CreateDir(const std::string& path) { return ::CreateDirectoryA(path.c_str(), nullptr) != 0; }
+bool CreateDir(const std::string& path) { return ::CreateDirectoryW(WideFromUtf8(path).c_str(), nullptr) != 0; }
 
-bool FileExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool FileExists(const std::string& path) { return AttributesOf(path) != INVALID_FILE_ATTRIBUTES; }
 
 bool IsRegularFile(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  const DWORD attributes = AttributesOf(path);
   return attributes != INVALID_FILE_ATTRIBUTES &&
          (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
 bool IsLink(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  const DWORD attributes = AttributesOf(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
-bool RemoveFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != 0; }
+bool RemoveFile(const std::string& path) { return ::DeleteFileW(WideFromUtf8(path).c_str()) != 0; }
 
-bool RenameFile(const std::string& from, const std::string& to) { return ::MoveFileA(from.c_str(), to.c_str()) != 0; }
+bool RenameFile(const std::string& from, const std::string& to) {
+  return ::MoveFileW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str()) != 0;
+}
 
 std::optional<FileStamp> StampOf(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  if (!::GetFileAttributesExW(WideFromUtf8(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
   if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::nullopt;
   const std::uint64_t size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   return FileStamp{size, Ticks(data.ftLastWriteTime), Ticks(data.ftCreationTime), 0};
@@ -121,7 +126,7 @@ std::optional<FileStamp> StampOf(const std::string& path) {
 
 std::optional<std::string> LocalModificationTime(const std::string& path, std::int64_t later) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  if (!::GetFileAttributesExW(WideFromUtf8(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
   if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::nullopt;
   constexpr std::int64_t kTicksPerSecond = 10000000;
   const std::uint64_t ticks = static_cast<std::uint64_t>(Ticks(data.ftLastWriteTime) + later * kTicksPerSecond);
@@ -138,8 +143,8 @@ std::optional<std::string> LocalModificationTime(const std::string& path, std::i
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  Handle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle file(::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.Valid()) return std::nullopt;
   std::string contents;
   char buffer[65536];
@@ -155,18 +160,19 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 void WriteWholeFile(const std::string& path, const std::string& contents, const std::string& displayName) {
   CheckWritableInPlace(path, displayName);
   // One writer per working directory (the run's lock), so a fixed name serves; a stale one is replaced.
-  const std::string temporary = path + ".tmp";
-  ::DeleteFileA(temporary.c_str());
+  const std::wstring target = WideFromUtf8(path);
+  const std::wstring temporary = target + L".tmp";
+  ::DeleteFileW(temporary.c_str());
   if (!WriteFlushed(temporary, contents)) {
     const DWORD error = ::GetLastError();
-    ::DeleteFileA(temporary.c_str());
+    ::DeleteFileW(temporary.c_str());
     ThrowWriteError(displayName, error);
   }
   for (int attempt = 1;; ++attempt) {
-    if (::MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
+    if (::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
     const DWORD error = ::GetLastError();
     if (!HeldByAnother(error) || attempt == kAttempts) {
-      ::DeleteFileA(temporary.c_str());
+      ::DeleteFileW(temporary.c_str());
       ThrowWriteError(displayName, error);
     }
     ::Sleep(kPauseMs);
@@ -174,3 +180,19 @@ void WriteWholeFile(const std::string& path, const std::string& contents, const 
 }
 
 std::string LocalPath(const std::string& windowsPath) { return windowsPath; }
+
+std::string NativeFileName(const std::string& ansiBytes) {
+  // As the ANSI functions convert their names: every byte through the ANSI code page's table.
+  if (ansiBytes.empty()) return {};
+  const int size = static_cast<int>(ansiBytes.size());
+  const int length = ::MultiByteToWideChar(CP_ACP, 0, ansiBytes.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, ansiBytes.data(), size, wide.data(), length);
+  return Utf8FromWide(wide);
+}
+
+void SetWorkingDirectory(const std::string& path) {
+  if (!::SetCurrentDirectoryW(WideFromUtf8(path).c_str())) {
+    throw FileError(path, FileAction::Enter, FileReason::SystemError, ::GetLastError());
+  }
+}

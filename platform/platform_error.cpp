@@ -50,6 +50,8 @@ std::string Sentence(const std::string& file, FileAction operation, FileReason r
     case FileAction::Turn:
       if (reason == FileReason::NoFolder) return Format(Say(reader, "no lock folder: {0} does not exist"), {file});
       return Format(Say(reader, "cannot use the printer's lock {0}: {1}"), {file, why});
+    case FileAction::Enter:
+      return Format(Say(reader, "cannot work in {0}: {1}"), {file, why});
     case FileAction::Other:
       break;
   }

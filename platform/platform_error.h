@@ -15,6 +15,7 @@ enum class FileAction {
   Write,  // creating, writing, flushing, closing or renaming it
   Lock,   // opening or locking a lock file of the working directory
   Turn,   // using a lock file or the folder of the printer's turns
+  Enter,  // making a directory the working directory
   Other,  // anything else: the detail says what
 };
 

@@ -8,9 +8,11 @@
 
 #include <string>
 
+#include "platform/environment.h"
 #include "platform/error_text.h"
 #include "platform/platform_error.h"
 #include "platform/printer_turn.h"
+#include "platform/wide_text_win32.h"
 
 namespace {
 
@@ -56,10 +58,11 @@ void MakeFolder(const std::string& path) {
   const SecurityDescriptor access(kFolderAccess);
   if (access.Get() == nullptr) ThrowTurnError(path, ::GetLastError());
   SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), access.Get(), FALSE};
-  if (!::CreateDirectoryA(path.c_str(), &attributes) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+  const std::wstring folder = WideFromUtf8(path);
+  if (!::CreateDirectoryW(folder.c_str(), &attributes) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
     ThrowTurnError(path, ::GetLastError());
   }
-  const DWORD found = ::GetFileAttributesA(path.c_str());
+  const DWORD found = ::GetFileAttributesW(folder.c_str());
   if (found == INVALID_FILE_ATTRIBUTES) ThrowTurnError(path, ::GetLastError());
   if ((found & FILE_ATTRIBUTE_DIRECTORY) == 0 || (found & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     ThrowTurnError(path, FileReason::NotOwnFolder);
@@ -105,15 +108,13 @@ bool GrantsEveryUser(const ACL* list, ACCESS_MASK rights) {
 }  // namespace
 
 std::string TurnFolder() {
-  char hook[MAX_PATH];
-  const DWORD length = ::GetEnvironmentVariableA(kTurnFolderVariable, hook, MAX_PATH);
-  if (length > 0 && length < MAX_PATH) return std::string(hook, length);
+  if (const std::optional<std::string> hook = EnvironmentValue(kTurnFolderVariable)) return *hook;
   // ProgramData: one folder for every user and service of the machine.
-  char common[MAX_PATH];
-  if (FAILED(::SHGetFolderPathA(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, common))) {
+  wchar_t common[MAX_PATH];
+  if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, common))) {
     throw FileError("ProgramData", FileAction::Turn, FileReason::NoFolder);
   }
-  return TurnFolderIn(common);
+  return TurnFolderIn(Utf8FromWide(common));
 }
 
 std::string TurnFolderIn(const std::string& parent) {
@@ -127,14 +128,15 @@ std::string TurnFolderIn(const std::string& parent) {
 std::string TurnFolderAccessList() { return kFolderAccess; }
 
 EveryUserRights EveryUserRightsIn(const std::string& folder) {
-  const DWORD found = ::GetFileAttributesA(folder.c_str());
+  const std::wstring wideFolder = WideFromUtf8(folder);
+  const DWORD found = ::GetFileAttributesW(wideFolder.c_str());
   if (found == INVALID_FILE_ATTRIBUTES || (found & FILE_ATTRIBUTE_DIRECTORY) == 0) return {};
   PACL list = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   // Every user passes through folders (the right to bypass traverse checking is everyone's), so any file in it opens
   // by its access list alone.
   EveryUserRights rights{.OpenFiles = true};
-  if (::GetNamedSecurityInfoA(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list,
+  if (::GetNamedSecurityInfoW(wideFolder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list,
                               nullptr, &descriptor) == ERROR_SUCCESS) {
     rights.MakeFiles = GrantsEveryUser(list, FILE_ADD_FILE);
     ::LocalFree(descriptor);
@@ -146,8 +148,8 @@ TurnLockFile::TurnLockFile(const std::string& folder, const std::string& name, b
     : path_(folder + "\\" + name) {
   // Shared with every reader and writer, so that every run and probe opens it at the same time, but with nobody who
   // would delete or rename it meanwhile; a reparse point is opened itself, not followed, and refused below.
-  const HANDLE file = ::CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    create ? OPEN_ALWAYS : OPEN_EXISTING,
+  const HANDLE file = ::CreateFileW(WideFromUtf8(path_).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, create ? OPEN_ALWAYS : OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/text_file.h"
+#include "platform/wide_text_win32.h"
 
 // fd_ holds the file's HANDLE value; -1 (INVALID_HANDLE_VALUE) means no file.
 namespace {
@@ -17,7 +18,7 @@ std::optional<FileReason> TextFile::OpenFile(const std::string& path) {
   // Other programs may read the log while it is written, but not write to it. A reparse point put in its place is
   // opened itself rather than followed, and refused before anything is emptied, as is a hard link to a file of other
   // names (whose other names would lose their contents too).
-  const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+  const HANDLE file = ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     lastError_ = LastError();

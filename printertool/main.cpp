@@ -3,12 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/person_output.h"
 #include "platform/user_language.h"
 #include "printertool/printer_tool.h"
 
 int main(int argc, char** argv) {
   SetLanguage(UserLanguage());
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::vector<std::string> arguments = ToolArguments(argc, argv);
   return RunPrinterTool(arguments, PersonOut(), PersonErr());
 }

@@ -7,6 +7,7 @@
 
 #include "platform/cp1250.h"
 #include "platform/ini_file.h"
+#include "platform/utf8_path.h"
 #include "status/status_keys.h"
 #include "status/status_report.h"
 
@@ -154,15 +155,15 @@ std::string LabelValue(const std::string& text) {
 }
 
 LastReceipt ReadLastReceipt(const std::string& directory) {
-  const std::filesystem::path path = std::filesystem::path(directory) / "STATUS.INI";
-  if (!ReadWholeFile(path.string())) return {};
-  const TIniFile status(path.string());
+  const std::filesystem::path path = PathFromUtf8(directory) / "STATUS.INI";
+  if (!ReadWholeFile(Utf8FromPath(path))) return {};
+  const TIniFile status(Utf8FromPath(path));
   return {status.ReadValue(kStateKey.Section, kStateKey.Name, ""),
           status.ReadValue(kCauseKey.Section, kCauseKey.Name, ""), ModifiedAt(path)};
 }
 
 std::string ReadCommandSet(const std::string& directory) {
-  const TIniFile status((std::filesystem::path(directory) / "STATUS.INI").string());
+  const TIniFile status(Utf8FromPath(PathFromUtf8(directory) / "STATUS.INI"));
   return status.ReadValue(kCommandSetKey.Section, kCommandSetKey.Name, "");
 }
 

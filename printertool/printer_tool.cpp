@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "fiscal_version.h"
+#include "platform/device_names.h"
 #include "printertool/receipt_clearing.h"
 #include "printertool/resolve_command.h"
 #include "printertool/status_command.h"
@@ -72,6 +73,15 @@ void Describe(CLI::App& app, Arguments& arguments) {
 }
 
 }  // namespace
+
+std::optional<std::string> DeviceNamedDirectory(const std::string& directory) {
+  const std::optional<std::string> device = ReservedDeviceNameIn(directory);
+  if (!device) return std::nullopt;
+  return Format(Tr("cannot use {0} as a working directory: {1} is the name of a device on Windows (as are CON, PRN, "
+                   "AUX, NUL, COM1 to COM9 and LPT1 to LPT9, with any extension), and a till's folders must work on "
+                   "Windows: rename that folder (e.g. Drukarka1 rather than COM1)"),
+                {directory, *device});
+}
 
 int RunPrinterTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors) {
   CLI::App app(Tr("Tells what the fiscal printer holds, and clears a receipt left open."), "fiscal-printer");

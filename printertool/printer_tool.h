@@ -5,6 +5,7 @@
 #ifndef PRINTERTOOL_PRINTER_TOOL_H
 #define PRINTERTOOL_PRINTER_TOOL_H
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,6 +21,11 @@ enum PrinterToolExit {
   kToolPrinterBusy = 4,    // every command: a run is working on the printer; the port was not opened
   kToolMendPrinter = 5     // resolve: UNKNOWN stays while the printer holds the receipt open: mend it, resolve again
 };
+
+// Why a working directory named on the command line (resolve's DIR, status --directory) is refused: one of its
+// folders bears a name that Windows keeps for a device (platform/device_names.h); nothing when none does. The same
+// on every system, since a till's folders must work on Windows.
+std::optional<std::string> DeviceNamedDirectory(const std::string& directory);
 
 // Runs one command line (without the program name); what it finds goes to out, what went wrong to errors.
 // Returns the exit code. resolve works in its directory (the working directory is changed to it).

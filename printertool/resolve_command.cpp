@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <optional>
-#include <system_error>
+#include <utility>
 
 #include "platform/cp1250.h"
 #include "platform/file_lock.h"
@@ -271,10 +270,14 @@ Report ResolveIn(const PrinterToolOptions& options) {
   report.Port = "COM" + options.port;
   report.OldCommandSet = options.old;
   report.ResolveCommand = ResolveCommand(options);
-  std::error_code error;
-  std::filesystem::current_path(options.directory, error);
-  if (error) {
-    report.Problem = Format(Tr("cannot work in {0}: {1}"), {options.directory, error.message()});
+  if (std::optional<std::string> problem = DeviceNamedDirectory(options.directory)) {
+    report.Problem = std::move(*problem);
+    return report;
+  }
+  try {
+    SetWorkingDirectory(options.directory);
+  } catch (const FileError& failure) {
+    report.Problem = FileErrorText(failure);
     return report;
   }
   try {

@@ -159,6 +159,10 @@ int ShowStatus(const PrinterToolOptions& named, std::ostream& out, std::ostream&
   // The printer of a working directory is asked in the command set its last receipt was sent with.
   PrinterToolOptions options = named;
   if (!options.workDirectory.empty()) {
+    if (const std::optional<std::string> problem = DeviceNamedDirectory(options.workDirectory)) {
+      errors << "fiscal-printer: " << *problem << '\n';
+      return kToolWrongUse;
+    }
     const std::string commandSet = ReadCommandSet(options.workDirectory);
     if (options.old && commandSet == CommandSetText(false)) {
       errors << "fiscal-printer: "

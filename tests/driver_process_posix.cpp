@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -43,12 +44,19 @@ RunningDriver::RunningDriver(const DriverLaunch& launch)
   std::vector<std::string> args{program};
   args.insert(args.end(), launch.Arguments.begin(), launch.Arguments.end());
   std::vector<std::string> env;
+  const auto setHere = [&launch](const std::string& entry) {
+    return std::any_of(launch.Environment.begin(), launch.Environment.end(), [&entry](const std::string& setting) {
+      return entry.starts_with(setting.substr(0, setting.find('=') + 1));
+    });
+  };
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
-    if (!entry.starts_with("THERMAL_SIM_") && !entry.starts_with(std::string(kTurnFolderVariable) + "=")) {
+    if (!entry.starts_with("THERMAL_SIM_") && !entry.starts_with(std::string(kTurnFolderVariable) + "=") &&
+        !setHere(entry)) {
       env.push_back(entry);
     }
   }
+  env.insert(env.end(), launch.Environment.begin(), launch.Environment.end());
   env.push_back(std::string(kTurnFolderVariable) + "=" + launch.TurnFolder);
   env.push_back(launch.StateFolder.empty() ? "THERMAL_SIM_SCRIPT=" + launch.ScriptPath
                                            : "THERMAL_SIM_STATE=" + launch.StateFolder);

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/utf8_path.h"
+
 namespace {
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -23,9 +25,9 @@ DriverRun RunningDriver::Wait(std::optional<std::chrono::milliseconds> limit) {
   return run;
 }
 
-DriverFixture::DriverFixture() : work_(root_ / "work"), turnFolder_(root_ / "turns") {
-  std::filesystem::create_directory(work_);
-  std::filesystem::create_directory(turnFolder_);
+DriverFixture::DriverFixture(const std::string& workFolder) : work_(root_ / workFolder), turnFolder_(root_ / "turns") {
+  std::filesystem::create_directories(PathFromUtf8(work_));
+  std::filesystem::create_directory(PathFromUtf8(turnFolder_));
   OpenToEveryUser(turnFolder_);  // as the machine's folder of turns is
 }
 
@@ -55,12 +57,14 @@ std::unique_ptr<RunningDriver> DriverFixture::Launch(const std::string& program,
   launch.Arguments = arguments;
   launch.WorkDir = work_;
   launch.ScratchPath = root_ / ("run-" + std::to_string(++started_));
-  std::filesystem::create_directory(launch.ScratchPath);
+  std::filesystem::create_directory(PathFromUtf8(launch.ScratchPath));
   launch.ScriptPath = launch.ScratchPath + "/printer.script";
   WriteBytes(launch.ScriptPath, printerScript);
   launch.StateFolder = stateFolder_;
   launch.TurnFolder = turnFolder_;
   launch.KeepJournal = keepJournal_;
   launch.FileSizeLimit = fileSizeLimit_;
+  launch.Environment = environment_;
+  launch.UnicodeHost = unicodeHost_;
   return std::make_unique<RunningDriver>(launch);
 }

@@ -30,6 +30,12 @@ struct DriverLaunch {
   std::string ScratchPath;  // where the run may keep its standard error and journal
   bool KeepJournal = true;
   std::size_t FileSizeLimit = 0;  // POSIX only
+  // Further settings of the environment, "NAME=value" (UTF-8), in place of the inherited ones of those names.
+  std::vector<std::string> Environment;
+  // Windows: started as a Unicode host starts a program (CreateProcessW, every text converted from UTF-8), rather than
+  // as an ANSI one (CreateProcessA: the arguments as the bytes given, the working directory and the environment in
+  // the ANSI code page).
+  bool UnicodeHost = false;
 };
 
 // A driver process started in the background, through the platform's own way of starting programs.
@@ -60,7 +66,8 @@ class RunningDriver {
 
 class DriverFixture {
  public:
-  DriverFixture();
+  // The working directory is the folder of that name (UTF-8, "/" between its levels) in a scratch directory.
+  explicit DriverFixture(const std::string& workFolder = "work");
   // The driver's working directory.
   const std::string& WorkDir() const { return work_; }
   std::string File(const std::string& name) const { return work_ + "/" + name; }
@@ -79,6 +86,10 @@ class DriverFixture {
   // the same time never meet, unless another fixture's is shared.
   const std::string& TurnFolder() const { return turnFolder_; }
   void TakeTurnsIn(const std::string& folder) { turnFolder_ = folder; }
+  // Sets an environment variable of the programs started later ("NAME=value", UTF-8; an empty value unsets it there).
+  void SetEnvironment(const std::string& setting) { environment_.push_back(setting); }
+  // Windows: starts the programs as a Unicode host does, or (the default) as an ANSI one (see DriverLaunch).
+  void StartAsUnicodeHost(bool unicode) { unicodeHost_ = unicode; }
   // Runs the driver with the arguments and the printer script; waits for it to end.
   DriverRun Run(const std::vector<std::string>& arguments, const std::string& printerScript = "") const;
   // Starts the driver in the background.
@@ -96,6 +107,8 @@ class DriverFixture {
   std::size_t fileSizeLimit_ = 0;
   std::string stateFolder_;
   std::string turnFolder_;
+  std::vector<std::string> environment_;
+  bool unicodeHost_ = false;
   mutable int started_ = 0;
   std::unique_ptr<RunningDriver> Launch(const std::string& program, const std::vector<std::string>& arguments,
                                         const std::string& printerScript) const;

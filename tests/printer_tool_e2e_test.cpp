@@ -171,6 +171,54 @@ TEST_F(PrinterToolTest, StatusOfADirectoryTellsItsLastReceiptOrThatThereIsNone) 
   EXPECT_FALSE(AnyCallStartsWith(old.Calls, "LBFSTRQ"));
 }
 
+// A working directory with a folder named like a Windows device is refused on every system, since a till's folders
+// must work on Windows: nothing is asked, read or written. Where the system lets the folder be made, it holds a receipt
+// that resolve would otherwise settle.
+TEST_F(PrinterToolTest, AWorkingDirectoryNamedLikeAWindowsDeviceIsRefused) {
+  const std::string unknown = UnfinishedStatus(kUnknown);
+  struct Case {
+    std::string folder;  // under the working directory
+    std::string device;  // the part refused
+  };
+  for (const Case& each : std::vector<Case>{{"COM1", "COM1"},
+                                            {"com3.kasa/sklep", "com3.kasa"},
+                                            {"Sklep/NUL", "NUL"},
+                                            {"lpt9", "lpt9"},
+                                            {"AUX.txt", "AUX.txt"}}) {
+    SCOPED_TRACE(each.folder);
+    const std::string directory = fixture.File(each.folder);
+    std::error_code ignored;
+    std::filesystem::create_directories(directory, ignored);
+    const bool made = std::filesystem::is_directory(directory, ignored);  // Windows makes none of a device's name
+    if (made) WriteBytes(directory + "/STATUS.INI", unknown);
+    const std::string textfile = fixture.File("printer.prom");
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"resolve", directory},
+                                               {"resolve", directory, "--json"},
+                                               {"resolve", directory, "--printed"},
+                                               {"status", "--directory", directory},
+                                               {"status", "--json", "--directory", directory},
+                                               {"status", "--textfile", textfile, "--directory", directory}}) {
+      SCOPED_TRACE(::testing::PrintToString(arguments));
+      const DriverRun run = PrinterTool(arguments);
+      EXPECT_EQ(run.ExitCode, 3);
+      EXPECT_TRUE(run.Calls.empty()) << ::testing::PrintToString(run.Calls);
+      const std::string said = arguments.back() == "--json" ? ReadJson(run.Stdout)["outcome"].text : run.Stderr;
+      if (arguments.back() == "--json") {
+        EXPECT_EQ(said, "refused");
+      } else {
+        EXPECT_THAT(said, HasSubstr("cannot use " + directory + " as a working directory: " + each.device +
+                                    " is the name of a device on Windows"));
+        EXPECT_THAT(said, HasSubstr("a till's folders must work on Windows"));
+      }
+    }
+    EXPECT_FALSE(std::filesystem::exists(textfile));
+    if (made) {
+      EXPECT_EQ(ReadBytes(directory + "/STATUS.INI"), unknown);
+    }
+  }
+}
+
 TEST_F(PrinterToolTest, CancelOpenClearsOnlyAReceiptThePrinterHoldsAndSaysWhatItDid) {
   DriverRun run = PrinterTool({"cancel-open"});
   EXPECT_EQ(run.ExitCode, 0);

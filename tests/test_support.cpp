@@ -8,6 +8,7 @@
 
 #include "platform/cp1250.h"
 #include "platform/user_language.h"
+#include "platform/utf8_path.h"
 
 namespace {
 
@@ -25,13 +26,13 @@ std::string ZeroPadded(long long number, std::size_t width) {
 }
 
 std::optional<std::string> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathFromUtf8(path), std::ios::binary);
   if (!in) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteBytes(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
 }
@@ -42,7 +43,7 @@ ScratchDir::ScratchDir() {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::filesystem::path candidate = temporary / ("fiscal-test-" + std::to_string(random()));
     if (std::filesystem::create_directory(candidate)) {
-      path_ = candidate.string();
+      path_ = Utf8FromPath(candidate);
       return;
     }
   }
@@ -51,14 +52,14 @@ ScratchDir::ScratchDir() {
 
 ScratchDir::~ScratchDir() {
   std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  std::filesystem::remove_all(PathFromUtf8(path_), ignored);
 }
 
-ScratchWorkingDir::ScratchWorkingDir() : previous_(std::filesystem::current_path().string()) {
-  std::filesystem::current_path(Path());
+ScratchWorkingDir::ScratchWorkingDir() : previous_(Utf8FromPath(std::filesystem::current_path())) {
+  std::filesystem::current_path(PathFromUtf8(Path()));
 }
 
 ScratchWorkingDir::~ScratchWorkingDir() {
   std::error_code ignored;
-  std::filesystem::current_path(previous_, ignored);
+  std::filesystem::current_path(PathFromUtf8(previous_), ignored);
 }

@@ -20,6 +20,11 @@ std::string W(const char* utf8);
 // The number in decimal, padded with zeros on the left to width digits (section names like POSITION0007).
 std::string ZeroPadded(long long number, std::size_t width);
 
+// The text in the system's ANSI code page (Windows-1250 on a Polish Windows), as an ANSI host writes a command line;
+// nothing when the code page has no place for one of its characters. On POSIX the UTF-8 as it is. Paths of the
+// helpers here are UTF-8.
+std::optional<std::string> AnsiFromUtf8(const std::string& utf8);
+
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadBytes(const std::string& path);
 

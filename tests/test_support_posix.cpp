@@ -54,3 +54,5 @@ EnvironmentVariable::~EnvironmentVariable() {
     ::unsetenv(name_.c_str());
   }
 }
+
+std::optional<std::string> AnsiFromUtf8(const std::string& utf8) { return utf8; }

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "tests/test_support.h"
@@ -59,3 +60,19 @@ EnvironmentVariable::EnvironmentVariable(std::string name, const std::string& va
 }
 
 EnvironmentVariable::~EnvironmentVariable() { ::_putenv_s(name_.c_str(), previous_ ? previous_->c_str() : ""); }
+
+std::optional<std::string> AnsiFromUtf8(const std::string& utf8) {
+  if (utf8.empty()) return utf8;
+  const int size = static_cast<int>(utf8.size());
+  const int wideLength = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+  if (wideLength == 0) return std::nullopt;
+  std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), wideLength);
+  BOOL lost = FALSE;
+  const int length =
+      ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, nullptr, 0, nullptr, &lost);
+  if (length == 0 || lost) return std::nullopt;
+  std::string ansi(static_cast<std::size_t>(length), '\0');
+  ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, ansi.data(), length, nullptr, nullptr);
+  return ansi;
+}

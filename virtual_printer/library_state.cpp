@@ -1,11 +1,12 @@
 #include "virtual_printer/library_state.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
 
+#include "platform/environment.h"
+#include "platform/utf8_path.h"
 #include "virtual_printer/printer_script.h"
 
 namespace virtual_printer {
@@ -13,13 +14,9 @@ namespace {
 
 bool environmentPending = true;
 
-const char* Variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : nullptr;
-}
-
-void ApplyScriptFile(const char* path, LibraryState& state, std::ostream& complaints) {
-  std::ifstream file(path, std::ios::binary);
+// The variables name files in UTF-8 on Windows (see platform/environment.h).
+void ApplyScriptFile(const std::string& path, LibraryState& state, std::ostream& complaints) {
+  std::ifstream file(PathFromUtf8(path), std::ios::binary);
   if (!file) {
     complaints << "THERMAL_SIM_SCRIPT: cannot read " << path << '\n';
     return;
@@ -51,17 +48,19 @@ void ResetState() {
 
 void ApplyEnvironment(LibraryState& state, std::ostream& complaints) {
   state.journal.KeepInMemory(false);
-  if (const char* script = Variable("THERMAL_SIM_SCRIPT")) {
+  if (const std::optional<std::string> script = EnvironmentValue("THERMAL_SIM_SCRIPT")) {
     state.printer.ClockTime = ClockSetting();
-    ApplyScriptFile(script, state, complaints);
+    ApplyScriptFile(*script, state, complaints);
   } else {
     state.memoryFolder = StateFolder();
   }
-  if (const char* journal = Variable("THERMAL_SIM_JOURNAL"); journal && !state.journal.AppendToFile(journal)) {
-    complaints << "THERMAL_SIM_JOURNAL: cannot append to " << journal << '\n';
+  if (const std::optional<std::string> journal = EnvironmentValue("THERMAL_SIM_JOURNAL");
+      journal && !state.journal.AppendToFile(PathFromUtf8(*journal))) {
+    complaints << "THERMAL_SIM_JOURNAL: cannot append to " << *journal << '\n';
   }
-  if (const char* paper = Variable("THERMAL_SIM_PAPER"); paper && !state.printer.SetPaperFile(paper)) {
-    complaints << "THERMAL_SIM_PAPER: cannot append to " << paper << '\n';
+  if (const std::optional<std::string> paper = EnvironmentValue("THERMAL_SIM_PAPER");
+      paper && !state.printer.SetPaperFile(PathFromUtf8(*paper))) {
+    complaints << "THERMAL_SIM_PAPER: cannot append to " << *paper << '\n';
   }
 }
 

@@ -1,12 +1,13 @@
 #include "virtual_printer/port_memory.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <sstream>
 #include <system_error>
 #include <vector>
 
+#include "platform/environment.h"
 #include "platform/platform_error.h"
+#include "platform/utf8_path.h"
 #include "virtual_printer/printer_script.h"
 #include "virtual_printer/state_files.h"
 
@@ -15,11 +16,6 @@ namespace {
 
 // The port's files, each only a regular file reached without a link.
 constexpr const char* kPortFiles[] = {".state", ".lines", ".faults", ".roll", ".print", ".lock"};
-
-const char* Variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : nullptr;
-}
 
 std::string RateToken(const std::optional<std::string>& rate) {
   if (!rate) return "NULL";
@@ -89,20 +85,18 @@ std::optional<std::vector<ReceiptLine>> ParseLines(const std::string& text, std:
 
 }  // namespace
 
-std::optional<std::string> ClockSetting() {
-  const char* clock = Variable("THERMAL_SIM_CLOCK");
-  return clock != nullptr ? std::optional<std::string>(clock) : std::nullopt;
-}
+std::optional<std::string> ClockSetting() { return EnvironmentValue("THERMAL_SIM_CLOCK"); }
 
+// The variables are UTF-8 on Windows, so a profile folder of any name (C:\Users\Łucja\AppData\Local) is the one.
 std::filesystem::path StateFolder() {
-  if (const char* folder = Variable("THERMAL_SIM_STATE")) return folder;
+  if (const std::optional<std::string> folder = EnvironmentValue("THERMAL_SIM_STATE")) return PathFromUtf8(*folder);
   std::filesystem::path base;
-  if (const char* state = Variable("XDG_STATE_HOME")) {
-    base = state;
-  } else if (const char* local = Variable("LOCALAPPDATA")) {
-    base = local;
-  } else if (const char* home = Variable("HOME")) {
-    base = std::filesystem::path(home) / ".local" / "state";
+  if (const std::optional<std::string> state = EnvironmentValue("XDG_STATE_HOME")) {
+    base = PathFromUtf8(*state);
+  } else if (const std::optional<std::string> local = EnvironmentValue("LOCALAPPDATA")) {
+    base = PathFromUtf8(*local);
+  } else if (const std::optional<std::string> home = EnvironmentValue("HOME")) {
+    base = PathFromUtf8(*home) / ".local" / "state";
   } else {
     base = std::filesystem::temp_directory_path();
   }
@@ -137,8 +131,8 @@ std::optional<std::string> PortMemory::Problem() const {
   if (lockProblem_) return lockProblem_;
   for (const char* extension : kPortFiles) {
     if (const std::optional<std::string> problem = StateFileProblem(File(extension))) {
-      return "cannot use the state folder " + folder_.string() + ": " + File(extension).filename().string() + ": " +
-             *problem;
+      return "cannot use the state folder " + Utf8FromPath(folder_) + ": " + Utf8FromPath(File(extension).filename()) +
+             ": " + *problem;
     }
   }
   return std::nullopt;
@@ -149,7 +143,7 @@ bool PortMemory::Lock() {
   std::error_code error;
   std::filesystem::create_directories(folder_, error);
   if (error) {
-    lockProblem_ = "cannot use the state folder " + folder_.string() + ": " + error.message();
+    lockProblem_ = "cannot use the state folder " + Utf8FromPath(folder_) + ": " + error.message();
     return false;
   }
   lockProblem_ = Problem();
@@ -160,7 +154,7 @@ bool PortMemory::Lock() {
     lock_ = std::move(lock);
     return true;
   } catch (const FileError& refused) {
-    lockProblem_ = "cannot use the state folder " + folder_.string() + ": " + refused.what();
+    lockProblem_ = "cannot use the state folder " + Utf8FromPath(folder_) + ": " + refused.what();
     return false;
   }
 }
@@ -170,7 +164,7 @@ void PortMemory::Load(VirtualPrinter& printer, FaultPlan* faults, std::ostream& 
   try {
     FaultPlan ignored;
     if (const std::optional<std::string> state = ReadStateFile(File(".state"))) {
-      ApplyScript(*state, File(".state").string(), printer, ignored, complaints);
+      ApplyScript(*state, Utf8FromPath(File(".state")), printer, ignored, complaints);
     }
     std::vector<ReceiptLine> lines;
     if (printer.ReceiptOpen()) {
@@ -184,12 +178,12 @@ void PortMemory::Load(VirtualPrinter& printer, FaultPlan* faults, std::ostream& 
     if (lock_) FinishInterruptedPrint(printer);
     if (faults != nullptr) {
       if (const std::optional<std::string> armed = ReadStateFile(File(".faults"))) {
-        ApplyScript(*armed, File(".faults").string(), printer, *faults, complaints);
+        ApplyScript(*armed, Utf8FromPath(File(".faults")), printer, *faults, complaints);
         std::filesystem::remove(File(".faults"));
       }
     }
   } catch (const std::exception& failure) {
-    complaints << "cannot use the state folder " << folder_.string() << ": " << failure.what() << '\n';
+    complaints << "cannot use the state folder " << Utf8FromPath(folder_) << ": " << failure.what() << '\n';
   }
   printer.HoldPrints();
 }

@@ -8,6 +8,7 @@
 #include "platform/descriptor_posix.h"
 #include "platform/error_text.h"
 #include "platform/platform_error.h"
+#include "platform/utf8_path.h"
 #include "virtual_printer/state_files.h"
 
 namespace virtual_printer {
@@ -18,7 +19,7 @@ constexpr int kMissing = -1;
 std::string ErrorText(int error) { return SystemErrorText(static_cast<unsigned long>(error)); }
 
 [[noreturn]] void Refuse(const std::filesystem::path& path, const std::string& reason) {
-  const std::string name = path.filename().string();
+  const std::string name = Utf8FromPath(path.filename());
   throw FileError(name, reason);
 }
 

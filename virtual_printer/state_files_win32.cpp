@@ -6,13 +6,14 @@
 
 #include "platform/error_text.h"
 #include "platform/platform_error.h"
+#include "platform/utf8_path.h"
 #include "virtual_printer/state_files.h"
 
 namespace virtual_printer {
 namespace {
 
 [[noreturn]] void Refuse(const std::filesystem::path& path, const std::string& reason) {
-  const std::string name = path.filename().string();
+  const std::string name = Utf8FromPath(path.filename());
   throw FileError(name, reason);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/person_output.h"
 #include "platform/user_language.h"
 #include "virtual_printer/port_memory.h"
@@ -10,6 +11,6 @@
 
 int main(int argc, char** argv) {
   SetLanguage(UserLanguage());
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::vector<std::string> arguments = ToolArguments(argc, argv);
   return RunTool(arguments, virtual_printer::StateFolder(), PersonOut(), PersonErr());
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/platform_error.h"
+#include "platform/utf8_path.h"
 #include "util/translation.h"
 #include "virtual_printer/state_files.h"
 #include "virtual_printer/tool/printer_report.h"
@@ -33,10 +34,10 @@ std::string PersonsReason(const std::string& reason) {
 // The text of a state folder that cannot be used, as PortMemory tells it ("cannot use the state folder F: ..."),
 // in the person's language; any other text as it is.
 std::string PersonsFolderProblem(const std::filesystem::path& folder, const std::string& problem) {
-  const std::string english = "cannot use the state folder " + folder.string() + ": ";
+  const std::string english = "cannot use the state folder " + Utf8FromPath(folder) + ": ";
   if (CurrentLanguage() == Language::English || !problem.starts_with(english)) return problem;
   return Format(Tr("cannot use the state folder {0}: {1}"),
-                {folder.string(), PersonsReason(problem.substr(english.size()))});
+                {Utf8FromPath(folder), PersonsReason(problem.substr(english.size()))});
 }
 
 // Seconds as a stream writes a double, as in "1.5" or "2".
@@ -76,7 +77,7 @@ int PortCommands::Looked(const std::function<int()>& work) {
     return work();
   } catch (const FileError& refused) {
     return Refuse(
-        Format(Tr("cannot use the state folder {0}: {1}"), {folder_.string(), PersonsReason(refused.what())}));
+        Format(Tr("cannot use the state folder {0}: {1}"), {Utf8FromPath(folder_), PersonsReason(refused.what())}));
   }
 }
 
@@ -96,7 +97,7 @@ int PortCommands::Change(const std::function<int(VirtualPrinter&)>& change) {
     VirtualPrinter printer;
     Load(memory, printer);
     if (const int refused = change(printer); refused != 0) return refused;
-    if (!memory.Save(printer)) return Refuse(Format(Tr("cannot save {0} in {1}"), {port_, folder_.string()}));
+    if (!memory.Save(printer)) return Refuse(Format(Tr("cannot save {0} in {1}"), {port_, Utf8FromPath(folder_)}));
     return 0;
   });
 }
@@ -120,7 +121,7 @@ int PortCommands::Reset() {
     VirtualPrinter printer;
     Load(memory, printer);  // what Save compares with
     VirtualPrinter factory;
-    if (!memory.Save(factory)) return Refuse(Format(Tr("cannot save {0} in {1}"), {port_, folder_.string()}));
+    if (!memory.Save(factory)) return Refuse(Format(Tr("cannot save {0} in {1}"), {port_, Utf8FromPath(folder_)}));
     return RemoveArmedFaults(memory);
   });
 }
@@ -176,7 +177,7 @@ int PortCommands::CancelTransaction() {
 int PortCommands::ArmFault(const std::string& directive) {
   return Locked([&](PortMemory& memory) {
     if (!memory.AddFaultsForNextRun(directive + "\n")) {
-      return Refuse(Format(Tr("cannot write {0}"), {memory.File(".faults").string()}));
+      return Refuse(Format(Tr("cannot write {0}"), {Utf8FromPath(memory.File(".faults"))}));
     }
     return 0;
   });
@@ -185,7 +186,8 @@ int PortCommands::ArmFault(const std::string& directive) {
 int PortCommands::RemoveArmedFaults(const PortMemory& memory) {
   std::error_code error;
   std::filesystem::remove(memory.File(".faults"), error);
-  if (error) return Refuse(Format(Tr("cannot remove {0}: {1}"), {memory.File(".faults").string(), error.message()}));
+  if (error)
+    return Refuse(Format(Tr("cannot remove {0}: {1}"), {Utf8FromPath(memory.File(".faults")), error.message()}));
   return 0;
 }
 
@@ -207,7 +209,7 @@ int PortCommands::ClearRoll() {
       ReplaceStateFile(memory.File(".roll"), "");
     } catch (const FileError& refused) {
       return Refuse(
-          Format(Tr("cannot empty {0}: {1}"), {memory.File(".roll").string(), PersonsReason(refused.what())}));
+          Format(Tr("cannot empty {0}: {1}"), {Utf8FromPath(memory.File(".roll")), PersonsReason(refused.what())}));
     }
     return 0;
   });

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fiscal_version.h"
+#include "platform/utf8_path.h"
 #include "util/cli_app.h"
 #include "util/rate_setting.h"
 #include "util/translation.h"
@@ -276,7 +277,7 @@ int Run(const std::vector<std::string>& commandLine, const std::filesystem::path
       ->type_name("N")
       ->capture_default_str();
   app.get_formatter()->label("SUBCOMMAND", Tr("COMMAND"));
-  app.footer(Format(Tr("State folder: {0}"), {stateFolder.string()}));
+  app.footer(Format(Tr("State folder: {0}"), {Utf8FromPath(stateFolder)}));
   AddLookingCommands(app, arguments);
   AddPrinterCommands(app, arguments);
   AddFaultCommand(app, arguments);

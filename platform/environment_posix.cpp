@@ -1,0 +1,9 @@
+#include <cstdlib>
+
+#include "platform/environment.h"
+
+std::optional<std::string> EnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
