@@ -83,8 +83,8 @@ void WriteFields(const ReceiptToFind& receipt, std::ostream& out) {
   out << "  " << Format(Tr("total: {0}"), {Utf8FromCp1250(receipt.Total)}) << '\n'
       << "  " << Format(Tr("lines: {0}"), {std::to_string(receipt.Lines)}) << '\n';
   for (const PlannedLine& item : receipt.Items) {
-    out << "    " << ItemName(item) << "  " << Utf8FromCp1250(item.Quant) << " x " << Utf8FromCp1250(item.Price) << " = "
-        << Utf8FromCp1250(item.Value) << '\n';
+    out << "    " << ItemName(item) << "  " << Utf8FromCp1250(item.Quant) << " x " << Utf8FromCp1250(item.Price)
+        << " = " << Utf8FromCp1250(item.Value) << '\n';
   }
   if (receipt.JobWritten) out << "  " << Format(Tr("job file written: {0}"), {*receipt.JobWritten}) << '\n';
   if (receipt.LastStatusWrite) out << "  " << Format(Tr("end sent: at about {0}"), {*receipt.LastStatusWrite}) << '\n';

@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/json_reader.h"
@@ -59,7 +60,9 @@ std::vector<PaperReceipt> ReadPaper(const std::string& roll) {
       std::istringstream fields(trimmed);
       std::string quantity, times, price, value;
       fields >> quantity >> times >> price >> value;
-      current->lines.push_back(name + " " + quantity + " x " + price + " = " + value);
+      std::string item = name;
+      item.append(" ").append(quantity).append(" x ").append(price).append(" = ").append(value);
+      current->lines.push_back(std::move(item));
     } else if (line.starts_with("SUMA PLN")) {
       current->total = Trimmed(line.substr(8));
     } else if (line == "PARAGON ANULOWANY") {
@@ -138,7 +141,7 @@ TEST_F(PersonRuleTest, APersonWhoFollowsResolveSettlesEveryDoubtRightOrLeavesItI
   int wrongByTheOldRule = 0;
   // FISCAL_PERSON_ROUNDS rehearses every case that many times (1 by default).
   const char* roundsSet = std::getenv("FISCAL_PERSON_ROUNDS");
-  const int rounds = roundsSet != nullptr ? std::max(1, std::atoi(roundsSet)) : 1;
+  const int rounds = roundsSet != nullptr ? std::max(1, static_cast<int>(std::strtol(roundsSet, nullptr, 10))) : 1;
   for (int round = 0; round < rounds; ++round) {
     for (const bool old : {false, true}) {
       for (const Rehearsal& r : rehearsals) {

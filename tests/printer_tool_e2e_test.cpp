@@ -393,7 +393,8 @@ TEST_F(PrinterToolTest, APersonSettlesAReceiptWhoseEndMayHaveReachedThePrinter) 
                                             "identifier 000123, when it is printed to its end), printed "));
     EXPECT_THAT(run.Stdout, HasSubstr("It is marked as cancelled, or no receipt printed in those minutes shows these "
                                       "lines"));
-    EXPECT_THAT(run.Stdout, HasSubstr("Anything else is a doubt, never decided from the paper: the paper was torn off"));
+    EXPECT_THAT(run.Stdout,
+                HasSubstr("Anything else is a doubt, never decided from the paper: the paper was torn off"));
     EXPECT_THAT(run.Stdout,
                 HasSubstr(std::string("fiscal-printer --port 1") + (old ? " --old" : "") + " resolve --printed\n"));
     // A command set the receipt was not sent with is refused.
