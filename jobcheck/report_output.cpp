@@ -250,11 +250,7 @@ void WriteJsonFailure(const std::optional<std::string>& file, const std::string&
   JsonWriter json(out);
   json.BeginObject();
   json.Key("file");
-  if (file) {
-    json.String(*file);
-  } else {
-    json.Null();
-  }
+  json.StringOrNull(file);
   json.Key("error");
   json.String(problem);
   json.Key("exitCode");

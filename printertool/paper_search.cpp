@@ -180,11 +180,7 @@ void WriteWhatToLookFor(const ReceiptToFind& receipt, const std::string& resolve
 void WriteReceiptToFind(const ReceiptToFind& receipt, JsonWriter& json) {
   const auto text = [&](const char* key, const std::optional<std::string>& value) {
     json.Key(key);
-    if (value) {
-      json.String(*value);
-    } else {
-      json.Null();
-    }
+    json.StringOrNull(value);
   };
   json.BeginObject();
   text("code", Utf8FromCp1250(receipt.Code));

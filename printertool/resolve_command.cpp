@@ -311,11 +311,7 @@ void WriteJson(const Report& report, const PrinterToolOptions& options, std::ost
   JsonWriter json(out);
   const auto text = [&](const char* key, const std::optional<std::string>& value) {
     json.Key(key);
-    if (value) {
-      json.String(*value);
-    } else {
-      json.Null();
-    }
+    json.StringOrNull(value);
   };
   json.BeginObject();
   text("directory", options.directory);

@@ -97,3 +97,11 @@ void JsonWriter::Null() {
   BeforeValue();
   out_ << "null";
 }
+
+void JsonWriter::StringOrNull(const std::optional<std::string>& utf8) {
+  if (utf8) {
+    String(*utf8);
+  } else {
+    Null();
+  }
+}

@@ -4,6 +4,7 @@
 #define UTIL_JSON_WRITER_H
 
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ class JsonWriter {
   void Number(long long number);
   void Bool(bool value);
   void Null();
+  // The text, or null when there is none.
+  void StringOrNull(const std::optional<std::string>& utf8);
 
  private:
   void BeforeValue();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -29,6 +30,10 @@ std::string EveryKindOfValue() {
   json.Bool(false);
   json.Key("nothing");
   json.Null();
+  json.Key("no text");
+  json.StringOrNull(std::nullopt);
+  json.Key("a text");
+  json.StringOrNull("Masło");
   json.Key("empty object");
   json.BeginObject();
   json.End();
@@ -58,6 +63,8 @@ TEST(JsonWriter, EachMemberOnALineOfItsOwnIndentedByTwoBlanks) {
             "  \"yes\": true,\n"
             "  \"no\": false,\n"
             "  \"nothing\": null,\n"
+            "  \"no text\": null,\n"
+            "  \"a text\": \"Masło\",\n"
             "  \"empty object\": {},\n"
             "  \"empty array\": [],\n"
             "  \"lines\": [\n"
@@ -78,6 +85,8 @@ TEST(JsonWriter, WritesADocumentThatReadsBackAsWritten) {
   EXPECT_TRUE(document["yes"].boolean);
   EXPECT_FALSE(document["no"].boolean);
   EXPECT_EQ(document["nothing"].type, Json::Type::Null);
+  EXPECT_EQ(document["no text"].type, Json::Type::Null);
+  EXPECT_EQ(document["a text"].text, "Masło");
   EXPECT_TRUE(document["empty object"].members.empty());
   EXPECT_TRUE(document["empty array"].items.empty());
   EXPECT_EQ(document["lines"].items.at(0)["number"].number, 1);
