@@ -6,6 +6,9 @@
 
 #include <string>
 
+#include "util/translation.h"
+
+// A reader's wording (util/translation.h's Reader) with the catalog's plural forms too.
 class Wording {
  public:
   // The originals as written, whatever the person's language.
@@ -20,9 +23,9 @@ class Wording {
   std::string TrN(const char* singular, const char* plural, unsigned long long n) const;
 
  private:
-  explicit Wording(bool english) : english_(english) {}
+  explicit Wording(Reader reader) : reader_(reader) {}
 
-  bool english_;
+  Reader reader_;
 };
 
 // A text for programs, in English, and for a person, in the person's language.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/person_output.h"
+#include "platform/wide_text_win32.h"
 
 namespace {
 
@@ -52,10 +53,7 @@ class ConsoleBuffer : public std::streambuf {
     pending_.clear();
   }
   void WriteConsole() {
-    const int size = static_cast<int>(pending_.size());
-    const int wide = ::MultiByteToWideChar(CP_UTF8, 0, pending_.data(), size, nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(wide), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, pending_.data(), size, text.data(), wide);
+    const std::wstring text = WideFromUtf8(pending_);
     DWORD written = 0;
     ::WriteConsoleW(handle_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
   }

@@ -8,6 +8,7 @@
 #include "printertool/receipt_clearing.h"
 #include "printertool/resolve_command.h"
 #include "printertool/status_command.h"
+#include "status/status_report.h"
 #include "util/cli_app.h"
 #include "util/translation.h"
 
@@ -81,6 +82,12 @@ std::optional<std::string> DeviceNamedDirectory(const std::string& directory) {
                    "AUX, NUL, COM1 to COM9 and LPT1 to LPT9, with any extension), and a till's folders must work on "
                    "Windows: rename that folder (e.g. Drukarka1 rather than COM1)"),
                 {directory, *device});
+}
+
+std::optional<bool> OldCommandSetFor(const std::string& commandSet, bool oldNamed) {
+  if (commandSet == CommandSetText(true)) return true;
+  if (oldNamed && commandSet == CommandSetText(false)) return std::nullopt;
+  return oldNamed;
 }
 
 int RunPrinterTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors) {

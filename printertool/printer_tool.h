@@ -27,6 +27,11 @@ enum PrinterToolExit {
 // on every system, since a till's folders must work on Windows.
 std::optional<std::string> DeviceNamedDirectory(const std::string& directory);
 
+// Whether the printer of a receipt that STATUS.INI's COMMAND SET says was sent in commandSet ("NEW", "OLD", empty
+// when it does not say) is asked in the old command set: for OLD always, else as named (--old). Nothing when --old
+// was named for a receipt sent in the new one: those commands say nothing about it.
+std::optional<bool> OldCommandSetFor(const std::string& commandSet, bool oldNamed);
+
 // Runs one command line (without the program name); what it finds goes to out, what went wrong to errors.
 // Returns the exit code. resolve works in its directory (the working directory is changed to it).
 int RunPrinterTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors);

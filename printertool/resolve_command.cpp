@@ -218,14 +218,14 @@ std::optional<PrinterToolOptions> ForTheReceipt(PrinterToolOptions options, cons
       return std::nullopt;
     }
   }
-  const std::string commandSet = Read(status, kCommandSetKey);
-  if (commandSet == CommandSetText(true)) options.old = true;
-  if (options.old && commandSet == CommandSetText(false)) {
+  const std::optional<bool> old = OldCommandSetFor(Read(status, kCommandSetKey), options.old);
+  if (!old) {
     report.Problem =
         Tr("the receipt was sent in the new command set (STATUS.INI's COMMAND SET=NEW), not with "
            "--old: nothing asked, nothing changed");
     return std::nullopt;
   }
+  options.old = *old;
   return options;
 }
 

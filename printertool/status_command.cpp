@@ -12,7 +12,6 @@
 #include "printertool/printer_reading.h"
 #include "printertool/printer_tool.h"
 #include "status/error_messages.h"
-#include "status/status_report.h"
 #include "util/json_writer.h"
 
 namespace {
@@ -64,11 +63,7 @@ void WriteJson(const std::string& port, const PrinterReading& reading, const std
     json.Bool(!receipt->State.empty());
     for (const auto& [key, value] : {std::pair{"state", &receipt->State}, std::pair{"cause", &receipt->Cause}}) {
       json.Key(key);
-      if (value->empty()) {
-        json.Null();
-      } else {
-        json.String(Utf8FromCp1250(*value));
-      }
+      json.StringOrNull(value->empty() ? std::nullopt : std::optional(Utf8FromCp1250(*value)));
     }
     json.End();
   }
@@ -163,8 +158,8 @@ int ShowStatus(const PrinterToolOptions& named, std::ostream& out, std::ostream&
       errors << "fiscal-printer: " << *problem << '\n';
       return kToolWrongUse;
     }
-    const std::string commandSet = ReadCommandSet(options.workDirectory);
-    if (options.old && commandSet == CommandSetText(false)) {
+    const std::optional<bool> old = OldCommandSetFor(ReadCommandSet(options.workDirectory), options.old);
+    if (!old) {
       errors << "fiscal-printer: "
              << Format(Tr("the last receipt in {0} was sent in the new command set (STATUS.INI's COMMAND SET=NEW), "
                           "not with --old"),
@@ -172,7 +167,7 @@ int ShowStatus(const PrinterToolOptions& named, std::ostream& out, std::ostream&
              << '\n';
       return kToolWrongUse;
     }
-    if (commandSet == CommandSetText(true)) options.old = true;
+    options.old = *old;
   }
   if (!options.textfile.empty()) return WriteMetrics(options, errors);
   PrinterSession session(options.port, options.old);

@@ -14,7 +14,7 @@ struct PrinterToolOptions {
   bool json = false;                // status, resolve: one JSON document
   std::string textfile;             // status: the file for a metrics collector to write instead (empty: none)
   std::string till;                 // status --textfile: the till's name, a label of every metric (empty: none)
-  std::string workDirectory;        // status --textfile: the working directory whose last receipt goes in (empty: none)
+  std::string workDirectory;        // status --directory: the directory whose last receipt is told (empty: none)
   std::string directory = ".";      // resolve: the receipt's working directory
   Verdict verdict = Verdict::None;  // resolve: record a person's verdict instead of asking
 };
