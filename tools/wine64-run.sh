@@ -42,4 +42,16 @@ if [ ! -f "$WINEPREFIX/.fiscal-prefix-made" ]; then
   fi
   exec 9>&-
 fi
-exec /usr/lib/wine/wine64 "$@"
+# Once in a few thousand starts on a busy machine, Wine ends a program with a failure code at once, sooner than it
+# can start any program (the quickest test here takes 70 ms; seen: 10 ms, no output). Such a start is tried again,
+# up to three times, and said on standard error; a program that ran gets its own exit code back.
+for attempt in 1 2 3; do
+  started=$(date +%s%N)
+  /usr/lib/wine/wine64 "$@"
+  code=$?
+  took_ms=$((($(date +%s%N) - started) / 1000000))
+  if [ $code -eq 0 ] || [ $took_ms -ge 40 ] || [ $attempt -eq 3 ]; then
+    exit $code
+  fi
+  echo "wine64-run.sh: Wine ended $1 after $took_ms ms with exit code $code, before it could have run; starting it again" >&2
+done
