@@ -20,6 +20,12 @@ using ::testing::HasSubstr;
 
 const std::string kPrinterTool = FISCAL_PRINTER_TOOL_NAME;
 
+// The sample with its tax-exempt line at 0 %: the old command set has no slot for ZW.
+std::string WithoutTaxExemption(std::string job) {
+  if (const size_t at = job.find("VAT=ZW"); at != std::string::npos) job.replace(at, 6, "VAT=0");
+  return job;
+}
+
 class PrinterToolTest : public RememberingPrinterTest {
  protected:
   // Runs fiscal-printer in the working directory; it never sends what only a receipt may send, nor asks the
@@ -42,13 +48,14 @@ class PrinterToolTest : public RememberingPrinterTest {
     ASSERT_EQ(fixture.Get("STATUS.INI"), UnfinishedStatus(kUnknown));
     ASSERT_TRUE(Printer().ReceiptOpen());
   }
-};
 
-// The sample with its tax-exempt line at 0 %: the old command set has no slot for ZW.
-std::string WithoutTaxExemption(std::string job) {
-  if (const size_t at = job.find("VAT=ZW"); at != std::string::npos) job.replace(at, 6, "VAT=0");
-  return job;
-}
+  // A receipt whose end's answer was lost (the printer registered it), sent in the old command set or today's.
+  void LoseTheEndsAnswer(bool old = false) {
+    Tool({"fault", old ? "LBTREXIT_A" : "LBTRXEND1", "--lost"});
+    if (old) fixture.Put("PARAGON.INI", WithoutTaxExemption(fixture.Get("PARAGON.INI")));
+    fixture.Run(old ? std::vector<std::string>{"1", "s"} : std::vector<std::string>{"1"});
+  }
+};
 
 std::string Json(const std::string& key, const std::string& value) { return "\"" + key + "\": " + value; }
 
@@ -374,9 +381,7 @@ TEST_F(PrinterToolTest, APersonSettlesAReceiptWhoseEndMayHaveReachedThePrinter) 
   for (const bool old : {false, true}) {
     SCOPED_TRACE(old ? "old command set" : "new command set");
     Tool({"reset"});
-    Tool({"fault", old ? "LBTREXIT_A" : "LBTRXEND1", "--lost"});
-    if (old) fixture.Put("PARAGON.INI", WithoutTaxExemption(fixture.Get("PARAGON.INI")));
-    fixture.Run(old ? std::vector<std::string>{"1", "s"} : std::vector<std::string>{"1"});
+    LoseTheEndsAnswer(old);
     const std::string unknown = fixture.Get("STATUS.INI");
     ASSERT_THAT(unknown, HasSubstr("STATE=UNKNOWN\r\n"));
     // STATUS.INI names the command set: resolve takes it from there, --old or not.
@@ -439,8 +444,7 @@ TEST_F(PrinterToolTest, AVerdictIsRefusedWhileTheReceiptIsOpenOrNamedOnAnotherPo
 // A person's verdict from the paper whenever it is safe: PRINTED needs no printer (the paper proves it), NOT PRINTED
 // the printer's word that nothing of the receipt is open.
 TEST_F(PrinterToolTest, APrintedVerdictNeedsNoPrinterAndANotPrintedOneWaitsForItsWord) {
-  Tool({"fault", "LBTRXEND1", "--lost"});
-  fixture.Run({"1"});
+  LoseTheEndsAnswer();
   const std::string unknown = fixture.Get("STATUS.INI");
   ASSERT_THAT(unknown, HasSubstr("STATE=UNKNOWN\r\n"));
 
@@ -464,9 +468,7 @@ TEST_F(PrinterToolTest, ResolveTellsAProgramWhatItDidWhatComesNextAndWhatToLookF
   for (const bool old : {false, true}) {
     SCOPED_TRACE(old ? "old command set" : "new command set");
     Tool({"reset"});
-    Tool({"fault", old ? "LBTREXIT_A" : "LBTRXEND1", "--lost"});
-    if (old) fixture.Put("PARAGON.INI", WithoutTaxExemption(fixture.Get("PARAGON.INI")));
-    fixture.Run(old ? std::vector<std::string>{"1", "s"} : std::vector<std::string>{"1"});
+    LoseTheEndsAnswer(old);
     const DriverRun run = PrinterTool({"resolve", "--json"});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Stderr, "");
@@ -502,8 +504,7 @@ TEST_F(PrinterToolTest, ResolveTellsAProgramWhatItDidWhatComesNextAndWhatToLookF
 
 // A person at a Polish till reads resolve in Polish; a program reads the same JSON in any language.
 TEST_F(PrinterToolTest, ResolveSpeaksPolishToAPersonAndTheSameJsonToAProgram) {
-  Tool({"fault", "LBTRXEND1", "--lost"});
-  fixture.Run({"1"});
+  LoseTheEndsAnswer();
   const std::string english = PrinterTool({"resolve", "--json"}).Stdout;
   const EnvironmentVariable polish(kLanguageVariable, "pl");
   const DriverRun run = PrinterTool({"resolve"});
@@ -520,8 +521,7 @@ TEST_F(PrinterToolTest, ResolveSpeaksPolishToAPersonAndTheSameJsonToAProgram) {
 // too short.
 TEST_F(PrinterToolTest, ResolveSaysWhyTheEndCarriedNoIdentifier) {
   fixture.Put("PARAGON.INI", "\xEF\xBB\xBF" + fixture.Get("PARAGON.INI"));
-  Tool({"fault", "LBTRXEND1", "--lost"});
-  fixture.Run({"1"});
+  LoseTheEndsAnswer();
   const DriverRun run = PrinterTool({"resolve"});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_THAT(run.Stdout, HasSubstr("identifier: none: PARAGON.INI begins with a byte-order mark, which hides its "
