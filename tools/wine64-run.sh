@@ -42,16 +42,26 @@ if [ ! -f "$WINEPREFIX/.fiscal-prefix-made" ]; then
   fi
   exec 9>&-
 fi
-# Once in a few thousand starts on a busy machine, Wine ends a program with a failure code at once, sooner than it
-# can start any program (the quickest test here takes 70 ms; seen: 10 ms, no output). Such a start is tried again,
-# up to three times, and said on standard error; a program that ran gets its own exit code back.
+# Once in a few thousand starts on a busy machine, Wine fails to start a program: its starter says
+# "ShellExecuteEx failed: Internal error." (seen after 120 ms), or it ends with a failure code sooner than it can
+# start any program (the quickest test here takes 70 ms; seen: 10 ms, no output). None of the program ran, so it is
+# started again, up to three times, and that is said on standard error; a program that ran gets its own exit code
+# and its standard error (passed on when it ends) back.
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
 for attempt in 1 2 3; do
   started=$(date +%s%N)
-  /usr/lib/wine/wine64 "$@"
+  /usr/lib/wine/wine64 "$@" 2>"$errors"
   code=$?
   took_ms=$((($(date +%s%N) - started) / 1000000))
-  if [ $code -eq 0 ] || [ $took_ms -ge 40 ] || [ $attempt -eq 3 ]; then
+  never_ran=false
+  if [ $code -ne 0 ] && { [ $took_ms -lt 40 ] || grep -q '^ShellExecuteEx failed' "$errors"; }; then
+    never_ran=true
+  fi
+  if ! $never_ran || [ $attempt -eq 3 ]; then
+    cat "$errors" >&2
     exit $code
   fi
-  echo "wine64-run.sh: Wine ended $1 after $took_ms ms with exit code $code, before it could have run; starting it again" >&2
+  echo "wine64-run.sh: Wine did not start $1 (exit code $code after $took_ms ms;" \
+    "it said: $(tr -d '\r' <"$errors" | tr '\n' ' ')); starting it again" >&2
 done
